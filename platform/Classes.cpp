@@ -145,6 +145,13 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   }
 }
 
+void TComponent::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const {
+  if (Root != this) return;
+  for (TComponent* c : FComponents) {
+    if (!c->GetParentComponent()) Proc(c);
+  }
+}
+
 TComponentTracker::TComponentTracker(TComponent* Watched) : TComponent(nullptr), FWatched(Watched) {
   if (FWatched) FWatched->FreeNotification(this);
 }

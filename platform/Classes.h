@@ -2,6 +2,7 @@
 // notification and the loading state.
 #pragma once
 
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -72,6 +73,15 @@ class TComponent : public TPersistent {
   virtual void Loaded();
 
   virtual void Notification(TComponent* AComponent, TOperation Operation);
+
+  // Form resources nest components by parent, not by owner. A control
+  // takes the enclosing component as its parent; plain components ignore it.
+  virtual void SetParentComponent(TComponent* Value) {}
+  virtual TComponent* GetParentComponent() const { return nullptr; }
+  // The components a form resource writes inside this one, in order: for
+  // the root, what it owns that has no parent; for a windowed control, its
+  // child controls owned by Root.
+  virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const;
 
  private:
   void RemoveNotification(TComponent* AComponent);
