@@ -136,6 +136,11 @@ void TComponent::Loaded() {
   FComponentState.Exclude(csReading);
 }
 
+void TComponent::EndLoading() {
+  FComponentState.Exclude(csLoading);
+  FComponentState.Exclude(csReading);
+}
+
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent) RemoveNotification(AComponent);
   // Owned components hear of it too, newest first, as they may hold

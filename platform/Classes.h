@@ -71,6 +71,8 @@ class TComponent : public TPersistent {
   // component; Loaded clears it once all its properties are in.
   void BeginLoading();
   virtual void Loaded();
+  // Clears the loading state without Loaded, for a read that failed.
+  void EndLoading();
 
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 

@@ -101,6 +101,12 @@ const TClassInfo* TClassRegistry::Find(std::string_view Name) const {
   return nullptr;
 }
 
+void RegisterCoreClasses() {
+  auto& reg = TClassRegistry::Instance();
+  if (!reg.Find(TPersistent::StaticClassName)) RegisterClass<TPersistent>();
+  if (!reg.Find(TComponent::StaticClassName)) RegisterClass<TComponent>();
+}
+
 namespace typinfo_detail {
 
 void BadValue(const char* Expected) { throw Exception(u"expected " + Str(Expected)); }

@@ -104,6 +104,8 @@ struct TFieldInfo {
   // Stores the component into the root's field; false when the type
   // does not fit.
   std::function<bool(TObject* Root, TComponent* Value)> Set;
+  // Sets the root's field back to nullptr (a failed read undoes Set).
+  std::function<void(TObject* Root)> Clear;
 };
 
 struct TClassInfo {
@@ -221,7 +223,7 @@ class TClassBuilder {
   // current value is written at all.
   template <class R, class C, class S>
   TClassBuilder& Property(const char* Name, R (C::*Getter)() const, S Setter) {
-    return Add<R>(Name, Getter, Setter, std::nullopt, nullptr);
+    return Add<R>(Name, Getter, Setter, std::optional<std::decay_t<R>>(), nullptr);
   }
   template <class R, class C, class S, class D>
   TClassBuilder& Property(const char* Name, R (C::*Getter)() const, S Setter, D Default) {
@@ -231,7 +233,7 @@ class TClassBuilder {
   template <class R, class C, class S>
   TClassBuilder& StoredProperty(const char* Name, R (C::*Getter)() const, S Setter,
                                 bool (C::*Stored)() const) {
-    return Add<R>(Name, Getter, Setter, std::nullopt, Stored);
+    return Add<R>(Name, Getter, Setter, std::optional<std::decay_t<R>>(), Stored);
   }
   // An object property read-only from the resource's view: its
   // sub-properties are set on the object the getter returns.
@@ -268,12 +270,14 @@ class TClassBuilder {
   // A published field that receives the component of the same name.
   template <class F>
   TClassBuilder& Field(const char* Name, F* T::*Member) {
-    FInfo.Fields.push_back({Name, [Member](TObject* root, TComponent* c) {
+    FInfo.Fields.push_back({Name,
+                            [Member](TObject* root, TComponent* c) {
                               auto* typed = dynamic_cast<F*>(c);
                               if (!typed) return false;
                               static_cast<T*>(root)->*Member = typed;
                               return true;
-                            }});
+                            },
+                            [Member](TObject* root) { static_cast<T*>(root)->*Member = nullptr; }});
     return *this;
   }
 
@@ -372,3 +376,7 @@ TClassBuilder<T> RegisterClass() {
   }
   return TClassBuilder<T>(info);
 }
+
+// Registers TPersistent and TComponent, the bases every registered class
+// needs; calling it again changes nothing.
+void RegisterCoreClasses();
