@@ -3,9 +3,12 @@
 // drawing is clipped to the area that may be painted.
 #pragma once
 
+#include <cstdint>
+
 #include "Types.h"
 
 typedef struct _cairo cairo_t;
+struct TGdiFont;
 
 class TDeviceContext {
  public:
@@ -13,16 +16,28 @@ class TDeviceContext {
   // clipped to Clip (in the context's own coordinates). Holds a reference
   // to Cairo and restores its state when destroyed.
   TDeviceContext(cairo_t* Cairo, TPoint Origin, TRect Clip);
-  ~TDeviceContext();
+  virtual ~TDeviceContext();
   TDeviceContext(const TDeviceContext&) = delete;
   TDeviceContext& operator=(const TDeviceContext&) = delete;
 
   cairo_t* Cairo() const { return FCairo; }
   const TRect& ClipRect() const { return FClip; }
 
+  // What text drawing uses (WinGdi.h: SelectObject, SetTextColor,
+  // SetBkColor, SetBkMode). A new context starts as GDI's does: the
+  // default font, black text on an opaque white background.
+  struct TTextState {
+    TGdiFont* Font = nullptr;  // nullptr: the default GUI font
+    std::uint32_t TextColor = 0x000000;  // COLORREF
+    std::uint32_t BkColor = 0xFFFFFF;
+    bool Opaque = true;
+  };
+  TTextState& TextState() { return FTextState; }
+
  private:
   cairo_t* FCairo;
   TRect FClip;
+  TTextState FTextState;
 };
 
 using HDC = TDeviceContext*;

@@ -1,0 +1,197 @@
+// The in-memory backend the tests run on: windows are image surfaces, the
+// screen size is set by the test, time is a virtual clock that the test
+// advances, input is injected, and message boxes, the shell, the
+// clipboard and web views record what they were asked.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "Backend.h"
+
+class THeadlessWebView;
+
+class THeadlessWindow : public TNativeWindow {
+ public:
+  explicit THeadlessWindow(INativeWindowSink& Sink);
+  ~THeadlessWindow() override;
+
+  // TNativeWindow
+  void SetBounds(const TRect& ScreenBounds) override;
+  void SetTitle(const String& Title) override { FTitle = Title; }
+  void Show(bool Activate) override;
+  void Hide() override { FVisible = false; }
+  void Maximize() override;
+  void Minimize() override;
+  void Restore() override;
+  void Present(const TRect& Area) override { ++FPresents; }
+  void ScheduleUpdate() override { FUpdatePending = true; }
+  void BeginMoveDrag(TPoint Screen, TMouseButton Button) override;
+  void BeginResizeDrag(Integer HitCode, TPoint Screen, TMouseButton Button) override;
+  void SetCursor(TCursor Cursor) override { FCursor = Cursor; }
+  Integer ScaleFactor() const override { return FScale; }
+  void SetImeFocus(bool Focused) override { FImeFocus = Focused; }
+  void SetImeCursorArea(const TRect& Client) override { FImeArea = Client; }
+  void ResetIme() override { ++FImeResets; }
+  std::unique_ptr<TNativeWebView> CreateWebView() override;
+
+  // What the window is and was asked.
+  const TRect& Bounds() const { return FBounds; }
+  TWindowState State() const { return FState; }
+  bool Visible() const { return FVisible; }
+  const String& Title() const { return FTitle; }
+  TCursor Cursor() const { return FCursor; }
+  bool ImeFocus() const { return FImeFocus; }
+  const TRect& ImeArea() const { return FImeArea; }
+  struct TDrag {
+    Integer HitCode;  // HTCAPTION for a move
+    TPoint Screen;
+  };
+  const std::vector<TDrag>& Drags() const { return FDrags; }
+  int Presents() const { return FPresents; }
+  void SetScaleFactor(Integer Scale) { FScale = Scale; }
+
+  // Injected input, in client coordinates. Each call handles what
+  // follows from it (paints included) before it returns.
+  void MouseMove(Integer X, Integer Y, TShiftState Shift = {});
+  void MouseDown(TMouseButton Button, Integer X, Integer Y, TShiftState Shift = {}, bool Double = false);
+  void MouseUp(TMouseButton Button, Integer X, Integer Y, TShiftState Shift = {});
+  // Move, press and release the left button.
+  void Click(Integer X, Integer Y);
+  void MouseLeave();
+  void KeyDown(Word Key, TShiftState Shift = {}, bool Repeat = false);
+  void KeyUp(Word Key, TShiftState Shift = {});
+  void Char(::Char C);
+  // A key as a keyboard produces it: key-down, its character (if it has
+  // one), key-up.
+  void Key(Word Key, TShiftState Shift = {});
+  // Characters as an input method commits them.
+  void Type(const String& Text);
+  void ImePreedit(const String& Text, Integer Cursor);
+  // The window manager closes, maximises, minimises or restores the window.
+  void WmClose();
+  void WmSetState(TWindowState State);
+  void SetActive(bool Active);
+  // The cursor the window shows at a point.
+  TCursor CursorAt(Integer X, Integer Y);
+
+  // Paints what is pending and returns the pixels (logical size x scale).
+  cairo_surface_t* Snapshot();
+  // One pixel as 0xRRGGBB, after painting what is pending.
+  std::uint32_t Pixel(Integer X, Integer Y);
+  bool UpdatePending() const { return FUpdatePending; }
+  void RunUpdate();
+
+ private:
+  void AfterInput();
+  INativeWindowSink& FSink;
+  TRect FBounds;
+  TRect FNormalBounds;
+  TWindowState FState = wsNormal;
+  TWindowState FBeforeMinimize = wsNormal;
+  bool FVisible = false;
+  String FTitle;
+  TCursor FCursor = crDefault;
+  bool FImeFocus = false;
+  TRect FImeArea;
+  int FImeResets = 0;
+  std::vector<TDrag> FDrags;
+  int FPresents = 0;
+  Integer FScale = 1;
+  bool FUpdatePending = false;
+};
+
+class THeadlessWebView : public TNativeWebView {
+ public:
+  ~THeadlessWebView() override;
+  void SetSink(INativeWebViewSink* Sink) override { FSink = Sink; }
+  void SetBounds(const TRect& Client) override { FBounds = Client; }
+  void SetVisible(bool Visible) override { FVisible = Visible; }
+  void Navigate(const String& Url) override;
+
+  const std::vector<String>& Navigations() const { return FNavigations; }
+  const TRect& Bounds() const { return FBounds; }
+  bool Visible() const { return FVisible; }
+  // The page finished loading (the test decides when).
+  void FinishLoad();
+
+ private:
+  INativeWebViewSink* FSink = nullptr;
+  std::vector<String> FNavigations;
+  TRect FBounds;
+  bool FVisible = false;
+};
+
+class THeadlessBackend : public TBackend {
+ public:
+  THeadlessBackend();
+  ~THeadlessBackend() override;
+
+  std::unique_ptr<TNativeWindow> CreateWindow(INativeWindowSink& Sink) override;
+  TSize ScreenSize() override { return FScreen; }
+  TTimerHandle StartTimer(Cardinal IntervalMs, std::function<void()> Tick) override;
+  void StopTimer(TTimerHandle Handle) override;
+  void Post(std::function<void()> Work) override { FPosted.push_back(std::move(Work)); }
+  bool HandleMessage() override;
+  void ProcessMessages() override;
+  Integer MessageBox(TNativeWindow* Owner, const String& Text, const String& Caption, Cardinal Type) override;
+  bool ShellOpen(const String& Uri) override;
+  String ClipboardText() override { return FClipboard; }
+  void SetClipboardText(const String& Text) override { FClipboard = Text; }
+  void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) override {
+    FIconCount = PngImages.size();
+  }
+
+  // Test controls.
+  void SetScreenSize(TSize Size) { FScreen = Size; }
+  // Moves the virtual clock on, delivering timer ticks as they fall due,
+  // each only once nothing else is waiting.
+  void AdvanceTime(Cardinal Ms);
+  Int64 Now() const { return FNow; }
+  size_t ActiveTimers() const { return FTimers.size(); }
+  struct TMessageBoxCall {
+    TNativeWindow* Owner;
+    String Text;
+    String Caption;
+    Cardinal Type;
+  };
+  const std::vector<TMessageBoxCall>& MessageBoxes() const { return FMessageBoxes; }
+  // What the next message boxes answer (IDOK by default); a hook may act
+  // while the box is up.
+  void SetMessageBoxAnswer(Integer Answer) { FAnswer = Answer; }
+  void SetMessageBoxHook(std::function<void(const TMessageBoxCall&)> Hook) { FHook = std::move(Hook); }
+  const std::vector<String>& ShellOpens() const { return FShellOpens; }
+  void SetShellOpenFails(bool Fails) { FShellFails = Fails; }
+  const std::vector<THeadlessWindow*>& Windows() const { return FWindows; }
+  const std::vector<THeadlessWebView*>& WebViews() const { return FWebViews; }
+  size_t IconCount() const { return FIconCount; }
+  // Forgets what was recorded (between tests).
+  void Reset();
+
+ private:
+  friend class THeadlessWindow;
+  friend class THeadlessWebView;
+  struct TTimer {
+    Cardinal Interval;
+    Int64 Due;
+    std::function<void()> Tick;
+  };
+  TSize FScreen{1920, 1080};
+  Int64 FNow = 0;
+  TTimerHandle FNextTimer = 1;
+  std::map<TTimerHandle, TTimer> FTimers;
+  std::deque<std::function<void()>> FPosted;
+  std::vector<TMessageBoxCall> FMessageBoxes;
+  Integer FAnswer = 1;
+  std::function<void(const TMessageBoxCall&)> FHook;
+  std::vector<String> FShellOpens;
+  bool FShellFails = false;
+  String FClipboard;
+  std::vector<THeadlessWindow*> FWindows;
+  std::vector<THeadlessWebView*> FWebViews;
+  size_t FIconCount = 0;
+};
+
+// Installs the headless backend (if another is in use) and returns it.
+THeadlessBackend& Headless();
