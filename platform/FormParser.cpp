@@ -104,12 +104,13 @@ class TLexer {
     }
   }
 
-  // The character starting at Pos, for messages: one UTF-8 sequence.
+  // The character starting at Pos, for messages.
   String CharacterAt(size_t Pos) const {
     auto lead = static_cast<unsigned char>(FText[Pos]);
-    size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     if (lead < 32 || lead == 127) return u"#" + IntToStr(lead);
-    return FromUtf8(FText.substr(Pos, len));
+    String decoded = FromUtf8(FText.substr(Pos, 4));
+    bool pair = decoded.size() > 1 && decoded[0] >= 0xD800 && decoded[0] < 0xDC00;
+    return decoded.substr(0, pair ? 2 : 1);
   }
 
   void LexNumber(TToken& t) {
@@ -260,7 +261,8 @@ class TParser {
     }
     while (IsWord("object")) obj.Children.push_back(ParseObject(Depth + 1));
     if (FToken.Kind == TTokenKind::EndOfText) {
-      Fail(obj.Line, u"'object' without a matching 'end'");
+      String header = obj.Name.empty() ? String() : obj.Name + u": ";
+      Fail(obj.Line, u"'object " + header + FromUtf8(obj.ClassName) + u"' has no matching 'end'");
     }
     if (!IsWord("end")) {
       if (FToken.Kind == TTokenKind::Identifier && !obj.Children.empty()) {
