@@ -552,6 +552,8 @@ void TCustomForm::NativeKeyDown(Word Key, TShiftState Shift, bool Repeat) {
   Application->Guard([&] {
     if (Key == VK_TAB && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
       if (TWinControl* next = FindNextControl(FActiveControl, !Shift.Contains(ssShift))) {
+        // Navigation takes the key: its tab character goes nowhere.
+        FSwallowTabChar = true;
         FocusControl(next);
         return;
       }
@@ -572,6 +574,9 @@ void TCustomForm::NativeKeyUp(Word Key, TShiftState Shift) {
 
 void TCustomForm::NativeChar(Char C) {
   Application->Guard([&] {
+    bool swallow = FSwallowTabChar && C == u'\t';
+    FSwallowTabChar = false;
+    if (swallow) return;
     TWinControl* target = FActiveControl ? FActiveControl : this;
     target->Perform(WM_CHAR, C, 0);
   });

@@ -145,6 +145,7 @@ class TCustomForm : public TWinControl, private INativeWindowSink {
   cairo_surface_t* FBackBuffer = nullptr;
   cairo_region_t* FDamage = nullptr;
   bool FUpdateScheduled = false;
+  bool FSwallowTabChar = false;
 };
 
 class TForm : public TCustomForm {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "HeadlessBackend.h"
+#include "Platform.h"
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  Headless();
+  RegisterPlatformClasses();
   return RUN_ALL_TESTS();
 }
