@@ -88,6 +88,11 @@ class TFormReader final : public TReadContext {
     std::function<void()> Run;
   };
 
+  static String Describe(const TComponent* C) {
+    String cls = Str(C->ClassName());
+    return C->Name().empty() ? cls : C->Name() + u": " + cls;
+  }
+
   [[noreturn]] void Fail(int Line, const String& Problem) const { ThrowFormError(FSource, Line, Problem); }
 
   // Runs code of the components (constructors, setters, Loaded) and puts
@@ -111,6 +116,12 @@ class TFormReader final : public TReadContext {
     c->BeginLoading();
     if (!Obj.Name.empty()) Guard(Obj.Line, {}, [&] { c->SetName(Obj.Name); });
     Guard(Obj.Line, {}, [&] { c->SetParentComponent(Parent); });
+    // Inside another object the component must take it as its parent, or
+    // it would silently move elsewhere; at the top, components that have
+    // no parent (timers) are fine.
+    if (Parent != FRoot && c->GetParentComponent() != Parent) {
+      Fail(Obj.Line, u"'" + Describe(c) + u"' cannot be placed inside '" + Describe(Parent) + u"'");
+    }
     if (const TFieldInfo* field = Obj.Name.empty() ? nullptr : FRootClass->FindField(ToUtf8(Obj.Name))) {
       if (!field->Set(FRoot, c)) {
         Fail(Obj.Line, u"field '" + FromUtf8(field->Name) + u"' of " + Str(FRoot->ClassName()) +

@@ -216,6 +216,12 @@ TEST_F(FormReader, FailsOnMalformedTextNamingTheLineAndUndoesEverything) {
        "test.txt line 9: unexpected 'object' after the final 'end'"},
       {"duplicate component name", InPanel("    object LBTITLE: TTestBox\n    end"),
        "test.txt line 6: A component named LBTITLE already exists"},
+      {"child of a component that holds none",
+       "object FmMain: TTestForm\n  object pnl: TTestBox\n  end\n  object t: TComponent\n    object x: TTestBox\n"
+       "    end\n  end\nend",
+       "test.txt line 5: 'x: TTestBox' cannot be placed inside 't: TComponent'"},
+      {"component without a parent inside another", InPanel("    object t: TComponent\n    end"),
+       "test.txt line 6: 't: TComponent' cannot be placed inside 'pnl: TTestBox'"},
       {"field of another class", InPanel("    object WrongType: TTestBox\n    end"),
        "test.txt line 6: field 'WrongType' of TTestForm cannot hold a TTestBox"},
       {"reference to no component", InPanel("    Buddy = nobody"),
