@@ -1,0 +1,27 @@
+#include "Kit.h"
+
+#include "FSControls.h"
+#include "FSGraphics.h"
+#include "FSStdCtrls.h"
+#include "Forms.h"
+#include "Platform.h"
+
+void RegisterKitClasses() {
+  static const bool registered = [] {
+    RegisterPlatformClasses();
+    RegisterFsGraphicsClasses();
+    RegisterFsControlsClasses();
+    RegisterFsStdCtrlsClasses();
+    return true;
+  }();
+  (void)registered;
+}
+
+namespace {
+// A program that links the kit has its classes ready after
+// Application->Initialize.
+const bool gInitializer = [] {
+  TApplication::RegisterInitializer(RegisterKitClasses);
+  return true;
+}();
+}  // namespace
