@@ -46,3 +46,5 @@ class TLabel : public TGraphicControl {
 };
 
 void RegisterStdCtrlsClasses();
+
+#include "Edit.h"
