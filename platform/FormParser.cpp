@@ -10,9 +10,9 @@ enum class TTokenKind { EndOfText, Identifier, Number, String, Symbol };
 struct TToken {
   TTokenKind Kind = TTokenKind::EndOfText;
   int Line = 1;
-  std::string Text;           // as written, for identifiers, numbers and symbols
+  std::string Text;             // as written, for identifiers, numbers and symbols
   std::uint64_t Magnitude = 0;  // numbers; kNumberTooLarge when it does not fit
-  String Value;               // strings, decoded
+  String Value;                 // strings, decoded
 };
 
 // The magnitude of the most negative Int64; anything larger saturates at
@@ -195,9 +195,7 @@ class TLexer {
 
 class TParser {
  public:
-  TParser(std::string_view Text, const String& Source) : FLexer(Text, Source), FSource(Source) {
-    Advance();
-  }
+  TParser(std::string_view Text, const String& Source) : FLexer(Text, Source), FSource(Source) { Advance(); }
 
   TFormObject ParseForm() {
     if (!IsWord("object")) Fail(FToken.Line, u"expected 'object' but found " + Describe(FToken));
@@ -216,9 +214,7 @@ class TParser {
   bool IsWord(std::string_view Word) const {
     return FToken.Kind == TTokenKind::Identifier && SameWord(FToken.Text, Word);
   }
-  bool IsSymbol(char Symbol) const {
-    return FToken.Kind == TTokenKind::Symbol && FToken.Text[0] == Symbol;
-  }
+  bool IsSymbol(char Symbol) const { return FToken.Kind == TTokenKind::Symbol && FToken.Text[0] == Symbol; }
 
   static String Describe(const TToken& t) {
     switch (t.Kind) {
@@ -266,7 +262,8 @@ class TParser {
     }
     if (!IsWord("end")) {
       if (FToken.Kind == TTokenKind::Identifier && !obj.Children.empty()) {
-        Fail(FToken.Line, u"property '" + FromUtf8(FToken.Text) + u"' after a child object; properties come first");
+        Fail(FToken.Line,
+             u"property '" + FromUtf8(FToken.Text) + u"' after a child object; properties come first");
       }
       Fail(FToken.Line, u"expected a property, 'object' or 'end' but found " + Describe(FToken));
     }
@@ -324,7 +321,8 @@ class TParser {
     constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<Int64>::max());
     std::uint64_t m = FToken.Magnitude;
     if (m > kMax + (Negative ? 1 : 0)) {
-      Fail(FToken.Line, u"number " + String(Negative ? u"-" : u"") + FromUtf8(FToken.Text) + u" out of range");
+      Fail(FToken.Line,
+           u"number " + String(Negative ? u"-" : u"") + FromUtf8(FToken.Text) + u" out of range");
     }
     Advance();
     if (!Negative) return static_cast<Int64>(m);

@@ -160,11 +160,13 @@ class TFormReader final : public TReadContext {
         return;
       }
       if (p->Kind != TPropKind::Object) {
-        Fail(Prop.Line, u"unknown property '" + fullName + u"' ('" + FromUtf8(name) + u"' has no properties)");
+        Fail(Prop.Line,
+             u"unknown property '" + fullName + u"' ('" + FromUtf8(name) + u"' has no properties)");
       }
       TPersistent* sub = nullptr;
       Guard(Prop.Line, fullName + u": ", [&] { sub = p->Object(Instance); });
-      if (!sub) Fail(Prop.Line, u"property '" + FromUtf8(name) + u"' holds no object, in '" + fullName + u"'");
+      if (!sub)
+        Fail(Prop.Line, u"property '" + FromUtf8(name) + u"' holds no object, in '" + fullName + u"'");
       Info = TClassRegistry::Instance().Find(sub);
       if (!Info) Fail(Prop.Line, u"class '" + Str(sub->ClassName()) + u"' is not registered");
       Instance = sub;

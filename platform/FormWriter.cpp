@@ -88,7 +88,8 @@ class TFormWriter final : public TWriteContext {
     try {
       WriteProperties(Component, ClassOf(Component), indent + "  ", "", 1);
     } catch (const Exception& e) {
-      throw Exception(u"cannot write " + (Component->Name().empty() ? String(u"an unnamed component") : Component->Name()) +
+      throw Exception(u"cannot write " +
+                      (Component->Name().empty() ? String(u"an unnamed component") : Component->Name()) +
                       u": " + e.Message());
     }
     Component->GetChildren([&](TComponent* child) { WriteObject(child, Depth + 1); }, FRoot);
@@ -104,7 +105,8 @@ class TFormWriter final : public TWriteContext {
     for (const TPropInfo* p : Info.AllProps()) {
       std::string name = Prefix + p->Name;
       if (p->Kind == TPropKind::Object) {
-        if (TPersistent* sub = p->Object(Obj)) WriteProperties(sub, ClassOf(sub), Indent, name + ".", Depth + 1);
+        if (TPersistent* sub = p->Object(Obj))
+          WriteProperties(sub, ClassOf(sub), Indent, name + ".", Depth + 1);
       } else if (p->Read) {
         std::optional<TValue> value = p->Read(Obj, *this);
         if (!value) continue;

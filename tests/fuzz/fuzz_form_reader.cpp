@@ -2,8 +2,8 @@
 // reader; after a failure the root must be as clean as before; after a
 // success, writing the form and reading that back must give the same text.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -18,19 +18,19 @@ namespace {
   std::abort();
 }
 
-bool IsClean(const TTestForm& Form) {
+bool IsClean(const TSampleForm& Form) {
   return Form.ComponentCount() == 0 && !Form.lbTitle && !Form.pnl && !Form.img && !Form.WrongType &&
          !Form.ComponentState().Contains(csLoading) && !Form.ComponentState().Contains(csReading);
 }
 
-void CheckWrittenFormReadsBack(TTestForm& Form) {
+void CheckWrittenFormReadsBack(TSampleForm& Form) {
   std::string text;
   try {
     text = WriteComponentToText(&Form);
   } catch (const Exception& e) {
     Fault("a form that was read cannot be written", e.what());
   }
-  TTestForm again(nullptr);
+  TSampleForm again(nullptr);
   try {
     ReadComponentFromText(text, &again, u"written");
   } catch (const Exception& e) {
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, size_t Size) {
   (void)registered;
 
   std::string_view text(reinterpret_cast<const char*>(Data), Size);
-  TTestForm form(nullptr);
+  TSampleForm form(nullptr);
   try {
     ReadComponentFromText(text, &form, u"fuzz");
   } catch (const Exception&) {

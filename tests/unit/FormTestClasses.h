@@ -12,38 +12,38 @@
 #include "Resources.h"
 #include "TypInfo.h"
 
-enum TTestKind { tkPlain, tkBold, tkFancy };
-ENUM_NAMES(TTestKind, "tkPlain", "tkBold", "tkFancy");
-enum TTestOption { toLeft, toTop, toRight, toBottom };
-ENUM_NAMES(TTestOption, "toLeft", "toTop", "toRight", "toBottom");
-using TTestOptions = Set<TTestOption>;
-enum TTestFontStyle { fsBold, fsItalic };
-ENUM_NAMES(TTestFontStyle, "fsBold", "fsItalic");
-using TTestFontStyles = Set<TTestFontStyle>;
-enum TTestColor : std::int32_t {};
-IDENT_MAP(TTestColor, {"clBlack", 0}, {"clRed", 0xFF}, {"clWhite", 0xFFFFFF});
-using TTestKeyEvent = TMethodPtr<void(TObject*, Word&)>;
+enum TSampleKind { tkPlain, tkBold, tkFancy };
+ENUM_NAMES(TSampleKind, "tkPlain", "tkBold", "tkFancy");
+enum TSampleOption { toLeft, toTop, toRight, toBottom };
+ENUM_NAMES(TSampleOption, "toLeft", "toTop", "toRight", "toBottom");
+using TSampleOptions = Set<TSampleOption>;
+enum TSampleFontStyle { fsBold, fsItalic };
+ENUM_NAMES(TSampleFontStyle, "fsBold", "fsItalic");
+using TSampleFontStyles = Set<TSampleFontStyle>;
+enum TSampleColor : std::int32_t {};
+IDENT_MAP(TSampleColor, {"clBlack", 0}, {"clRed", 0xFF}, {"clWhite", 0xFFFFFF});
+using TSampleKeyEvent = TMethodPtr<void(TObject*, Word&)>;
 
-class TTestFont : public TPersistent {
-  DECLARE_CLASS(TTestFont, TPersistent)
+class TSampleFont : public TPersistent {
+  DECLARE_CLASS(TSampleFont, TPersistent)
  public:
   Integer Height() const { return FHeight; }
   void SetHeight(Integer V) { FHeight = V; }
   const String& Name() const { return FName; }
   void SetName(const String& V) { FName = V; }
-  TTestFontStyles Style() const { return FStyle; }
-  void SetStyle(TTestFontStyles V) { FStyle = V; }
+  TSampleFontStyles Style() const { return FStyle; }
+  void SetStyle(TSampleFontStyles V) { FStyle = V; }
 
  private:
   Integer FHeight = -11;
   String FName;
-  TTestFontStyles FStyle;
+  TSampleFontStyles FStyle;
 };
 
 // Stands in for a picture: Data names a resource whose bytes must start
 // with "PIC", else loading fails like a decoder meeting a corrupt file.
-class TTestPicture : public TPersistent {
-  DECLARE_CLASS(TTestPicture, TPersistent)
+class TSamplePicture : public TPersistent {
+  DECLARE_CLASS(TSamplePicture, TPersistent)
  public:
   const String& FileName() const { return FFileName; }
   size_t Size() const { return FSize; }
@@ -60,14 +60,14 @@ class TTestPicture : public TPersistent {
   size_t FSize = 0;
 };
 
-class TTestForm;
+class TSampleForm;
 
-class TTestBox : public TComponent {
-  DECLARE_CLASS(TTestBox, TComponent)
+class TSampleBox : public TComponent {
+  DECLARE_CLASS(TSampleBox, TComponent)
  public:
-  explicit TTestBox(TComponent* AOwner) : TComponent(AOwner) {}
-  ~TTestBox() override {
-    for (TTestBox* c : FChildren) c->FParent = nullptr;
+  explicit TSampleBox(TComponent* AOwner) : TComponent(AOwner) {}
+  ~TSampleBox() override {
+    for (TSampleBox* c : FChildren) c->FParent = nullptr;
     SetParent(nullptr);
   }
 
@@ -82,43 +82,43 @@ class TTestBox : public TComponent {
   void SetLeft(Integer V) { FLeft = V; }
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool V) { FEnabled = V; }
-  TTestKind Kind() const { return FKind; }
-  void SetKind(TTestKind V) { FKind = V; }
-  TTestOptions Options() const { return FOptions; }
-  void SetOptions(TTestOptions V) { FOptions = V; }
+  TSampleKind Kind() const { return FKind; }
+  void SetKind(TSampleKind V) { FKind = V; }
+  TSampleOptions Options() const { return FOptions; }
+  void SetOptions(TSampleOptions V) { FOptions = V; }
   Char PasswordChar() const { return FPasswordChar; }
   void SetPasswordChar(Char V) { FPasswordChar = V; }
-  TTestColor Color() const { return FColor; }
-  void SetColor(TTestColor V) { FColor = V; }
+  TSampleColor Color() const { return FColor; }
+  void SetColor(TSampleColor V) { FColor = V; }
   Byte Opacity() const { return FOpacity; }
   void SetOpacity(Byte V) { FOpacity = V; }
-  TTestFont* Font() const { return FFont.get(); }
-  TTestPicture* Picture() const { return FPicture.get(); }
-  TTestBox* Buddy() const { return FBuddy; }
-  void SetBuddy(TTestBox* V) {
+  TSampleFont* Font() const { return FFont.get(); }
+  TSamplePicture* Picture() const { return FPicture.get(); }
+  TSampleBox* Buddy() const { return FBuddy; }
+  void SetBuddy(TSampleBox* V) {
     if (FBuddy) FBuddy->RemoveFreeNotification(this);
     FBuddy = V;
     if (FBuddy) FBuddy->FreeNotification(this);
   }
   TNotifyEvent OnClick() const { return FOnClick; }
   void SetOnClick(TNotifyEvent V) { FOnClick = V; }
-  TTestKeyEvent OnKey() const { return FOnKey; }
-  void SetOnKey(TTestKeyEvent V) { FOnKey = V; }
+  TSampleKeyEvent OnKey() const { return FOnKey; }
+  void SetOnKey(TSampleKeyEvent V) { FOnKey = V; }
   bool FailInLoaded() const { return FFailInLoaded; }
   void SetFailInLoaded(bool V) { FFailInLoaded = V; }
 
-  TTestBox* Parent() const { return FParent; }
-  void SetParent(TTestBox* V) {
+  TSampleBox* Parent() const { return FParent; }
+  void SetParent(TSampleBox* V) {
     if (FParent) std::erase(FParent->FChildren, this);
     FParent = V;
     if (FParent) FParent->FChildren.push_back(this);
   }
-  void SetParentComponent(TComponent* Value) override { SetParent(dynamic_cast<TTestBox*>(Value)); }
+  void SetParentComponent(TComponent* Value) override { SetParent(dynamic_cast<TSampleBox*>(Value)); }
   TComponent* GetParentComponent() const override { return FParent; }
   // Like a windowed control: its children owned by Root, and for the root
   // also what it owns that has no parent.
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const override {
-    for (TTestBox* c : FChildren) {
+    for (TSampleBox* c : FChildren) {
       if (c->Owner() == Root) Proc(c);
     }
     if (Root == this) inherited::GetChildren(Proc, Root);
@@ -135,7 +135,7 @@ class TTestBox : public TComponent {
   bool LoadedRan = false;
   bool LoadingInLoaded = false;
   String CaptionInLoaded;
-  TTestBox* BuddyInLoaded = nullptr;
+  TSampleBox* BuddyInLoaded = nullptr;
   Integer FontHeightInLoaded = 0;
   bool CaptionSetWhileLoading = false;
 
@@ -144,31 +144,31 @@ class TTestBox : public TComponent {
   String FHint;
   Integer FLeft = 0;
   bool FEnabled = true;
-  TTestKind FKind = tkPlain;
-  TTestOptions FOptions;
+  TSampleKind FKind = tkPlain;
+  TSampleOptions FOptions;
   Char FPasswordChar = 0;
-  TTestColor FColor{};
+  TSampleColor FColor{};
   Byte FOpacity = 255;
-  std::unique_ptr<TTestFont> FFont = std::make_unique<TTestFont>();
-  std::unique_ptr<TTestPicture> FPicture = std::make_unique<TTestPicture>();
-  TTestBox* FBuddy = nullptr;
+  std::unique_ptr<TSampleFont> FFont = std::make_unique<TSampleFont>();
+  std::unique_ptr<TSamplePicture> FPicture = std::make_unique<TSamplePicture>();
+  TSampleBox* FBuddy = nullptr;
   TNotifyEvent FOnClick;
-  TTestKeyEvent FOnKey;
+  TSampleKeyEvent FOnKey;
   bool FFailInLoaded = false;
-  TTestBox* FParent = nullptr;
-  std::vector<TTestBox*> FChildren;
+  TSampleBox* FParent = nullptr;
+  std::vector<TSampleBox*> FChildren;
 };
 
-class TTestForm : public TTestBox {
-  DECLARE_CLASS(TTestForm, TTestBox)
+class TSampleForm : public TSampleBox {
+  DECLARE_CLASS(TSampleForm, TSampleBox)
  public:
-  explicit TTestForm(TComponent* AOwner) : TTestBox(AOwner) {}
+  explicit TSampleForm(TComponent* AOwner) : TSampleBox(AOwner) {}
 
   // Published fields.
-  TTestBox* lbTitle = nullptr;
-  TTestBox* pnl = nullptr;
-  TTestBox* img = nullptr;
-  TTestForm* WrongType = nullptr;
+  TSampleBox* lbTitle = nullptr;
+  TSampleBox* pnl = nullptr;
+  TSampleBox* img = nullptr;
+  TSampleForm* WrongType = nullptr;
 
   // Published methods.
   void lbTitleClick(TObject*) { ++Clicks; }
@@ -179,14 +179,14 @@ class TTestForm : public TTestBox {
   std::vector<String> LoadedOrder;
 };
 
-void TTestBox::Loaded() {
+void TSampleBox::Loaded() {
   LoadedRan = true;
   LoadingInLoaded = ComponentState().Contains(csLoading);
   CaptionInLoaded = FCaption;
   BuddyInLoaded = FBuddy;
   FontHeightInLoaded = FFont->Height();
-  auto* form = dynamic_cast<TTestForm*>(Owner());
-  if (!form) form = dynamic_cast<TTestForm*>(this);
+  auto* form = dynamic_cast<TSampleForm*>(Owner());
+  if (!form) form = dynamic_cast<TSampleForm*>(this);
   if (form) form->LoadedOrder.push_back(Name());
   inherited::Loaded();
   if (FFailInLoaded) throw Exception(u"refused to load");
@@ -194,44 +194,44 @@ void TTestBox::Loaded() {
 
 inline void RegisterFormTestClasses() {
   RegisterCoreClasses();
-  RegisterClass<TTestFont>()
-      .Property("Height", &TTestFont::Height, &TTestFont::SetHeight, -11)
-      .Property("Name", &TTestFont::Name, &TTestFont::SetName)
-      .Property("Style", &TTestFont::Style, &TTestFont::SetStyle, TTestFontStyles{});
-  RegisterClass<TTestPicture>().Custom(
+  RegisterClass<TSampleFont>()
+      .Property("Height", &TSampleFont::Height, &TSampleFont::SetHeight, -11)
+      .Property("Name", &TSampleFont::Name, &TSampleFont::SetName)
+      .Property("Style", &TSampleFont::Style, &TSampleFont::SetStyle, TSampleFontStyles{});
+  RegisterClass<TSamplePicture>().Custom(
       "Data",
-      [](TTestPicture* p, const TValue& v, TReadContext& ctx) {
+      [](TSamplePicture* p, const TValue& v, TReadContext& ctx) {
         auto* name = std::get_if<String>(&v);
         if (!name) throw Exception(u"expected a file name");
         p->Load(*name, ctx.LoadData(*name));
       },
-      [](TTestPicture* p) -> std::optional<TValue> {
+      [](TSamplePicture* p) -> std::optional<TValue> {
         if (p->FileName().empty()) return std::nullopt;
         return TValue(p->FileName());
       });
-  RegisterClass<TTestBox>()
-      .Property("Caption", &TTestBox::Caption, &TTestBox::SetCaption)
-      .Property("Hint", &TTestBox::Hint, &TTestBox::SetHint)
-      .Property("Left", &TTestBox::Left, &TTestBox::SetLeft, 0)
-      .Property("Enabled", &TTestBox::Enabled, &TTestBox::SetEnabled, true)
-      .Property("Kind", &TTestBox::Kind, &TTestBox::SetKind, tkPlain)
-      .Property("Options", &TTestBox::Options, &TTestBox::SetOptions, TTestOptions{})
-      .Property("PasswordChar", &TTestBox::PasswordChar, &TTestBox::SetPasswordChar, Char{0})
-      .Property("Color", &TTestBox::Color, &TTestBox::SetColor, TTestColor{})
-      .Property("Opacity", &TTestBox::Opacity, &TTestBox::SetOpacity, 255)
-      .Object("Font", &TTestBox::Font)
-      .Object("Picture", &TTestBox::Picture)
-      .Property("Buddy", &TTestBox::Buddy, &TTestBox::SetBuddy)
-      .Property("OnClick", &TTestBox::OnClick, &TTestBox::SetOnClick)
-      .Property("OnKey", &TTestBox::OnKey, &TTestBox::SetOnKey)
-      .Property("FailInLoaded", &TTestBox::FailInLoaded, &TTestBox::SetFailInLoaded, false);
-  RegisterClass<TTestForm>()
-      .Field("lbTitle", &TTestForm::lbTitle)
-      .Field("pnl", &TTestForm::pnl)
-      .Field("img", &TTestForm::img)
-      .Field("WrongType", &TTestForm::WrongType)
-      .Method<&TTestForm::lbTitleClick>("lbTitleClick")
-      .Method<&TTestForm::FormKey>("FormKey");
+  RegisterClass<TSampleBox>()
+      .Property("Caption", &TSampleBox::Caption, &TSampleBox::SetCaption)
+      .Property("Hint", &TSampleBox::Hint, &TSampleBox::SetHint)
+      .Property("Left", &TSampleBox::Left, &TSampleBox::SetLeft, 0)
+      .Property("Enabled", &TSampleBox::Enabled, &TSampleBox::SetEnabled, true)
+      .Property("Kind", &TSampleBox::Kind, &TSampleBox::SetKind, tkPlain)
+      .Property("Options", &TSampleBox::Options, &TSampleBox::SetOptions, TSampleOptions{})
+      .Property("PasswordChar", &TSampleBox::PasswordChar, &TSampleBox::SetPasswordChar, Char{0})
+      .Property("Color", &TSampleBox::Color, &TSampleBox::SetColor, TSampleColor{})
+      .Property("Opacity", &TSampleBox::Opacity, &TSampleBox::SetOpacity, 255)
+      .Object("Font", &TSampleBox::Font)
+      .Object("Picture", &TSampleBox::Picture)
+      .Property("Buddy", &TSampleBox::Buddy, &TSampleBox::SetBuddy)
+      .Property("OnClick", &TSampleBox::OnClick, &TSampleBox::SetOnClick)
+      .Property("OnKey", &TSampleBox::OnKey, &TSampleBox::SetOnKey)
+      .Property("FailInLoaded", &TSampleBox::FailInLoaded, &TSampleBox::SetFailInLoaded, false);
+  RegisterClass<TSampleForm>()
+      .Field("lbTitle", &TSampleForm::lbTitle)
+      .Field("pnl", &TSampleForm::pnl)
+      .Field("img", &TSampleForm::img)
+      .Field("WrongType", &TSampleForm::WrongType)
+      .Method<&TSampleForm::lbTitleClick>("lbTitleClick")
+      .Method<&TSampleForm::FormKey>("FormKey");
 }
 
 // Pictures the test forms name.
@@ -245,7 +245,7 @@ inline void RegisterTestPictures() {
 // Properties of every kind, nested children, a reference to a component
 // read later, and text in several scripts; written as the writer writes
 // it, so reading and writing it back gives the same text.
-inline constexpr std::string_view kTestFormSample = R"(object FmMain: TTestForm
+inline constexpr std::string_view kTestFormSample = R"(object FmMain: TSampleForm
   Caption = 'Vantrope V1.0'
   Hint = '点击'#13#10'second line'
   Options = [toLeft, toTop, toRight]
@@ -253,16 +253,16 @@ inline constexpr std::string_view kTestFormSample = R"(object FmMain: TTestForm
   Font.Height = -12
   Font.Name = '宋体'
   Font.Style = [fsBold]
-  object lbTitle: TTestBox
+  object lbTitle: TSampleBox
     Caption = 'Vantrope 增强版'
     Kind = tkFancy
     Buddy = img
     OnClick = lbTitleClick
   end
-  object pnl: TTestBox
+  object pnl: TSampleBox
     Left = -5
     Enabled = False
-    object img: TTestBox
+    object img: TSampleBox
       PasswordChar = '*'
       Color = clWhite
       Picture.Data = 'strip.pic'

@@ -15,36 +15,36 @@ class FormWriter : public testing::Test {
 };
 
 TEST_F(FormWriter, WritesBackWhatWasReadAndReadsBackWhatWasWritten) {
-  TTestForm first(nullptr);
+  TSampleForm first(nullptr);
   ReadComponentFromText(kTestFormSample, &first, u"sample.txt");
   std::string text = WriteComponentToText(&first);
   EXPECT_EQ(text, kTestFormSample);
 
-  TTestForm second(nullptr);
+  TSampleForm second(nullptr);
   ReadComponentFromText(text, &second, u"written.txt");
   EXPECT_EQ(WriteComponentToText(&second), text);
   ASSERT_TRUE(second.lbTitle && second.img);
-  EXPECT_EQ(second.lbTitle->OnClick(), Event<&TTestForm::lbTitleClick>(&second));
+  EXPECT_EQ(second.lbTitle->OnClick(), Event<&TSampleForm::lbTitleClick>(&second));
   EXPECT_EQ(second.lbTitle->Buddy(), second.img);
   EXPECT_EQ(second.img->Parent(), second.pnl);
 }
 
 TEST_F(FormWriter, WritesComponentsBuiltInCodeNestedByParent) {
-  TTestForm form(nullptr);
+  TSampleForm form(nullptr);
   form.SetName(u"Built");
-  auto* panel = new TTestBox(&form);
+  auto* panel = new TSampleBox(&form);
   panel->SetName(u"panel");
   panel->SetParent(&form);
-  auto* inner = new TTestBox(&form);
+  auto* inner = new TSampleBox(&form);
   inner->SetName(u"inner");
   inner->SetParent(panel);
   inner->SetLeft(2);
   auto* plain = new TComponent(&form);  // owned, with no parent
   plain->SetName(u"plain");
   EXPECT_EQ(WriteComponentToText(&form),
-            "object Built: TTestForm\n"
-            "  object panel: TTestBox\n"
-            "    object inner: TTestBox\n"
+            "object Built: TSampleForm\n"
+            "  object panel: TSampleBox\n"
+            "    object inner: TSampleBox\n"
             "      Left = 2\n"
             "    end\n"
             "  end\n"
@@ -67,15 +67,15 @@ TEST_F(FormWriter, QuotesStringsSoThatEveryCharacterSurvives) {
       {"delete and C1 controls", u"\x7f\x85", "#127#133"},
       {"CJK", u"输入旺旺名称", "'输入旺旺名称'"},
       {"character beyond 16 bits", u"😀", "'😀'"},
-      {"lone surrogates", u"a\xd800" u"b\xdc00", "'a'#55296'b'#56320"},
+      {"lone surrogates", String{u'a', Char(0xD800), u'b', Char(0xDC00)}, "'a'#55296'b'#56320"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TTestForm form(nullptr);
+    TSampleForm form(nullptr);
     form.SetCaption(c.value);
     std::string text = WriteComponentToText(&form);
-    EXPECT_EQ(text, "object TTestForm\n  Caption = " + c.written + "\nend\n");
-    TTestForm again(nullptr);
+    EXPECT_EQ(text, "object TSampleForm\n  Caption = " + c.written + "\nend\n");
+    TSampleForm again(nullptr);
     ReadComponentFromText(text, &again, u"written.txt");
     EXPECT_EQ(again.Caption(), c.value);
   }
@@ -88,20 +88,20 @@ TEST_F(FormWriter, RefusesWhatTheTextCannotHold) {
   };
   struct Case {
     const char* name;
-    std::function<void(TTestForm&)> build;
+    std::function<void(TSampleForm&)> build;
     const char* error;
   } cases[] = {
-      {"name that is not an identifier", [](TTestForm& f) { (new TComponent(&f))->SetName(u"标题"); },
+      {"name that is not an identifier", [](TSampleForm& f) { (new TComponent(&f))->SetName(u"标题"); },
        "component name '标题' is not an identifier"},
-      {"unregistered class", [](TTestForm& f) { (new TUnregistered(&f))->SetName(u"x"); },
+      {"unregistered class", [](TSampleForm& f) { (new TUnregistered(&f))->SetName(u"x"); },
        "cannot write x: class 'TUnregistered' is not registered"},
-      {"reference to an unnamed component",
-       [](TTestForm& f) { f.SetBuddy(new TTestBox(&f)); },
-       "cannot write an unnamed component: Buddy: value '' is not an identifier"},
+      {"reference to an unnamed component", [](TSampleForm& f) { f.SetBuddy(new TSampleBox(&f)); },
+       "cannot write Form: Buddy: value '' is not an identifier"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TTestForm form(nullptr);
+    TSampleForm form(nullptr);
+    form.SetName(u"Form");
     c.build(form);
     try {
       WriteComponentToText(&form);

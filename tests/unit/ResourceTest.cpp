@@ -12,18 +12,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string AsText(std::span<const std::uint8_t> Bytes) {
-  return std::string(Bytes.begin(), Bytes.end());
-}
+std::string AsText(std::span<const std::uint8_t> Bytes) { return std::string(Bytes.begin(), Bytes.end()); }
 
 // A fresh directory for loose resource files, switched off again after
 // each test.
 class ResourceStore : public testing::Test {
  protected:
   void SetUp() override {
-    FDir = fs::temp_directory_path() /
-           ("resource-test-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    FDir = fs::temp_directory_path() / ("resource-test-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(FDir);
     fs::create_directories(FDir);
   }
