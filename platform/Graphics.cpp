@@ -1,5 +1,6 @@
 #include "Graphics.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -57,9 +58,13 @@ void TFont::SetSize(Integer Value) {
   SetHeight(static_cast<Integer>(height));
 }
 
-void TFont::SetCharset(TFontCharset Value) { Update(FCharset, Value, [this] { Changed(); }); }
+void TFont::SetCharset(TFontCharset Value) {
+  Update(FCharset, Value, [this] { Changed(); });
+}
 
-void TFont::SetColor(TColor Value) { Update(FColor, Value, [this] { Changed(); }); }
+void TFont::SetColor(TColor Value) {
+  Update(FColor, Value, [this] { Changed(); });
+}
 
 void TFont::SetStyle(TFontStyles Value) {
   if (Value == FStyle) return;
@@ -106,7 +111,9 @@ void TBrush::SetColor(TColor Value) {
   FOnChange(this);
 }
 
-void TBrush::SetStyle(TBrushStyle Value) { Update(FStyle, Value, [this] { FOnChange(this); }); }
+void TBrush::SetStyle(TBrushStyle Value) {
+  Update(FStyle, Value, [this] { FOnChange(this); });
+}
 
 void TBrush::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TBrush*>(Source);
@@ -122,9 +129,13 @@ void TBrush::Assign(TPersistent* Source) {
 
 // ---- TPen
 
-void TPen::SetColor(TColor Value) { Update(FColor, Value, [this] { FOnChange(this); }); }
+void TPen::SetColor(TColor Value) {
+  Update(FColor, Value, [this] { FOnChange(this); });
+}
 
-void TPen::SetStyle(TPenStyle Value) { Update(FStyle, Value, [this] { FOnChange(this); }); }
+void TPen::SetStyle(TPenStyle Value) {
+  Update(FStyle, Value, [this] { FOnChange(this); });
+}
 
 void TPen::SetWidth(Integer Value) {
   if (Value < 0) return;
@@ -239,12 +250,19 @@ void TCanvas::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2) {
   if (FPen->Style() == psClear) {
     inside.Right -= 1;
     inside.Bottom -= 1;
-  } else {
-    Integer w = std::max(FPen->Width(), 1);
+  } else if (!r.IsEmpty()) {
+    // Bands of the pen's width along the four edges, inside the rectangle.
+    Integer w = std::clamp(FPen->Width(), 1, std::max(r.Width(), r.Height()));
+    inside = {r.Left + w, r.Top + w, r.Right - w, r.Bottom - w};
     TGdiBrush pen(ToColorRef(FPen->Color()));
-    for (Integer k = 0; k < w && !inside.IsEmpty(); ++k) {
-      ::FrameRect(dc, &inside, &pen);
-      inside = {inside.Left + 1, inside.Top + 1, inside.Right - 1, inside.Bottom - 1};
+    const TRect bands[] = {
+        {r.Left, r.Top, r.Right, std::min(r.Top + w, r.Bottom)},
+        {r.Left, std::max(r.Bottom - w, r.Top + w), r.Right, r.Bottom},
+        {r.Left, r.Top + w, std::min(r.Left + w, r.Right), r.Bottom - w},
+        {std::max(r.Right - w, r.Left + w), r.Top + w, r.Right, r.Bottom - w},
+    };
+    for (const TRect& band : bands) {
+      if (!band.IsEmpty()) ::FillRect(dc, &band, &pen);
     }
   }
   if (FBrush->Style() != bsClear && !inside.IsEmpty()) {

@@ -35,7 +35,8 @@ void TGraphic::PaintSurface(TCanvas* ACanvas, cairo_surface_t* Surface, const TR
   cairo_clip(cr);
   cairo_translate(cr, Rect.Left, Rect.Top);
   const bool natural = Rect.Width() == width && Rect.Height() == height;
-  if (!natural) cairo_scale(cr, static_cast<double>(Rect.Width()) / width, static_cast<double>(Rect.Height()) / height);
+  if (!natural)
+    cairo_scale(cr, static_cast<double>(Rect.Width()) / width, static_cast<double>(Rect.Height()) / height);
   cairo_set_source_surface(cr, Surface, 0, 0);
   cairo_pattern_t* pattern = cairo_get_source(cr);
   // Padding keeps the filter from fading the edges into the ground.
@@ -121,8 +122,8 @@ TColor TBitmap::TransparentColor() const {
   if (FTransparentColor != clDefault) return FTransparentColor;
   if (Empty()) return clDefault;
   cairo_surface_flush(FSurface);
-  const unsigned char* row =
-      cairo_image_surface_get_data(FSurface) + static_cast<size_t>(FHeight - 1) * cairo_image_surface_get_stride(FSurface);
+  const unsigned char* row = cairo_image_surface_get_data(FSurface) +
+                             static_cast<size_t>(FHeight - 1) * cairo_image_surface_get_stride(FSurface);
   std::uint32_t pixel;
   std::memcpy(&pixel, row, sizeof pixel);
   return static_cast<TColor>(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
@@ -136,13 +137,15 @@ void TBitmap::SetTransparentColor(TColor Value) {
 
 std::uint32_t* TBitmap::ScanLine(Integer Row) {
   if (Row < 0 || Row >= FHeight) {
-    throw Exception(u"Scan line " + IntToStr(Row) + u" is outside the bitmap (height " + IntToStr(FHeight) + u")");
+    throw Exception(u"Scan line " + IntToStr(Row) + u" is outside the bitmap (height " + IntToStr(FHeight) +
+                    u")");
   }
   cairo_surface_flush(FSurface);
   // The caller may write; Cairo must not keep a stale copy of the pixels.
   cairo_surface_mark_dirty(FSurface);
   unsigned char* data = cairo_image_surface_get_data(FSurface);
-  return reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(Row) * cairo_image_surface_get_stride(FSurface));
+  return reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(Row) *
+                                                     cairo_image_surface_get_stride(FSurface));
 }
 
 void TBitmap::Assign(TPersistent* Source) {

@@ -12,7 +12,9 @@ constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '
 // Deflate cannot expand one byte into more than about 1032.
 constexpr std::uint64_t kMaxInflation = 1032;
 
-[[noreturn]] void Fail(const std::string& Reason) { throw Exception(u"Invalid PNG data: " + FromUtf8(Reason)); }
+[[noreturn]] void Fail(const std::string& Reason) {
+  throw Exception(u"Invalid PNG data: " + FromUtf8(Reason));
+}
 
 std::uint32_t ReadBE32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -42,10 +44,14 @@ struct THeader {
 
 int Channels(int ColorType) {
   switch (ColorType) {
-    case 2: return 3;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 1;  // grey, palette
+    case 2:
+      return 3;
+    case 4:
+      return 2;
+    case 6:
+      return 4;
+    default:
+      return 1;  // grey, palette
   }
 }
 
@@ -65,14 +71,21 @@ THeader ParseHeader(const std::uint8_t* p) {
   const int d = h.BitDepth;
   bool valid = false;
   switch (h.ColorType) {
-    case 0: valid = d == 1 || d == 2 || d == 4 || d == 8 || d == 16; break;
-    case 3: valid = d == 1 || d == 2 || d == 4 || d == 8; break;
+    case 0:
+      valid = d == 1 || d == 2 || d == 4 || d == 8 || d == 16;
+      break;
+    case 3:
+      valid = d == 1 || d == 2 || d == 4 || d == 8;
+      break;
     case 2:
     case 4:
-    case 6: valid = d == 8 || d == 16; break;
+    case 6:
+      valid = d == 8 || d == 16;
+      break;
   }
   if (!valid) {
-    Fail("bit depth " + std::to_string(d) + " with colour type " + std::to_string(h.ColorType) + " is not PNG");
+    Fail("bit depth " + std::to_string(d) + " with colour type " + std::to_string(h.ColorType) +
+         " is not PNG");
   }
   if (p[10] != 0 || p[11] != 0) Fail("unknown compression or filter method");
   if (p[12] > 1) Fail("unknown interlace method");
@@ -95,7 +108,8 @@ bool CheckChunks(std::span<const std::uint8_t> Data) {
     const std::uint32_t length = ReadBE32(chunk);
     std::string type(reinterpret_cast<const char*>(chunk + 4), 4);
     for (char c : type) {
-      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) Fail("bad chunk type at byte " + std::to_string(pos));
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+        Fail("bad chunk type at byte " + std::to_string(pos));
     }
     if (length > 0x7FFFFFFFu) Fail("bad length of " + type + " chunk");
     if (Data.size() - pos - 8 < std::uint64_t{length} + 4) Fail("truncated " + type + " chunk");
@@ -108,7 +122,8 @@ bool CheckChunks(std::span<const std::uint8_t> Data) {
       header = ParseHeader(body);
       seenHeader = true;
     } else if (type == "PLTE") {
-      if (length == 0 || length % 3 != 0 || length / 3 > 256) Fail("bad palette length " + std::to_string(length));
+      if (length == 0 || length % 3 != 0 || length / 3 > 256)
+        Fail("bad palette length " + std::to_string(length));
       seenPalette = true;
     } else if (type == "tRNS") {
       seenTrns = true;
@@ -127,8 +142,8 @@ bool CheckChunks(std::span<const std::uint8_t> Data) {
   const std::uint64_t bitsPerPixel = std::uint64_t(Channels(header.ColorType)) * header.BitDepth;
   const std::uint64_t minRawBytes = std::uint64_t{header.Width} * header.Height * bitsPerPixel / 8;
   if (minRawBytes > imageBytes * kMaxInflation + 1024) {
-    Fail("image data of " + std::to_string(imageBytes) + " bytes is too short for " + std::to_string(header.Width) +
-         "x" + std::to_string(header.Height) + " pixels");
+    Fail("image data of " + std::to_string(imageBytes) + " bytes is too short for " +
+         std::to_string(header.Width) + "x" + std::to_string(header.Height) + " pixels");
   }
   return header.ColorType == 4 || header.ColorType == 6 || seenTrns;
 }

@@ -100,8 +100,8 @@ TShownText ShowText(std::u16string_view Text, bool Prefix, bool DropNewlines) {
   if (underline != String::npos && underline < shown.size()) {
     size_t length = (shown[underline] >= 0xD800 && shown[underline] < 0xDC00) ? 2 : 1;
     out.UnderlineStart = static_cast<int>(ToUtf8(std::u16string_view(shown).substr(0, underline)).size());
-    out.UnderlineEnd = static_cast<int>(
-        ToUtf8(std::u16string_view(shown).substr(0, underline + length)).size());
+    out.UnderlineEnd =
+        static_cast<int>(ToUtf8(std::u16string_view(shown).substr(0, underline + length)).size());
   }
   return out;
 }

@@ -30,9 +30,9 @@ int ChannelDiff(std::uint32_t a, std::uint32_t b) {
   cairo_surface_flush(Expected);
   const int w = cairo_image_surface_get_width(Actual), h = cairo_image_surface_get_height(Actual);
   if (w != cairo_image_surface_get_width(Expected) || h != cairo_image_surface_get_height(Expected)) {
-    return ::testing::AssertionFailure() << "size " << w << "x" << h << " instead of "
-                                         << cairo_image_surface_get_width(Expected) << "x"
-                                         << cairo_image_surface_get_height(Expected);
+    return ::testing::AssertionFailure()
+           << "size " << w << "x" << h << " instead of " << cairo_image_surface_get_width(Expected) << "x"
+           << cairo_image_surface_get_height(Expected);
   }
   int bad = 0, firstX = -1, firstY = -1, worst = 0;
   for (int y = 0; y < h; ++y) {
@@ -44,8 +44,8 @@ int ChannelDiff(std::uint32_t a, std::uint32_t b) {
     }
   }
   if (bad == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << bad << " pixels differ by more than " << Tolerance << " (worst " << worst
-                                       << "), the first at (" << firstX << ", " << firstY << ")";
+  return ::testing::AssertionFailure() << bad << " pixels differ by more than " << Tolerance << " (worst "
+                                       << worst << "), the first at (" << firstX << ", " << firstY << ")";
 }
 
 }  // namespace
@@ -71,7 +71,8 @@ int ChannelDiff(std::uint32_t a, std::uint32_t b) {
   if (!result) {
     const std::string saved = (std::filesystem::current_path() / (Name + ".actual.png")).string();
     cairo_surface_write_to_png(Actual, saved.c_str());
-    return ::testing::AssertionFailure() << Name << ": " << result.message() << "; drawn picture saved as " << saved;
+    return ::testing::AssertionFailure()
+           << Name << ": " << result.message() << "; drawn picture saved as " << saved;
   }
   return result;
 }

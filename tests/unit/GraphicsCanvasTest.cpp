@@ -54,14 +54,15 @@ TEST(GraphicsCanvas, RectangleFollowsGdiPixelRules) {
     TPenStyle pen;
     Integer width;
     TBrushStyle brush;
-    std::uint32_t corner, lastCorner, inside, innerFar, outside;
+    std::uint32_t corner, lastCorner, inside, innerFar, centre, outside;
   } cases[] = {
-      // (2,2)  (8,6)  (3,3)  (7,5)  (9,7)
-      {"1-px pen, solid brush", psSolid, 1, bsSolid, kRed, kRed, kBlue, kBlue, kWhite},
-      {"0 draws as 1", psSolid, 0, bsSolid, kRed, kRed, kBlue, kBlue, kWhite},
-      {"1-px pen, clear brush", psSolid, 1, bsClear, kRed, kRed, kWhite, kWhite, kWhite},
-      {"2-px pen", psSolid, 2, bsSolid, kRed, kRed, kRed, kRed, kWhite},
-      {"no pen: fill stops short", psClear, 1, bsSolid, kBlue, kWhite, kBlue, kBlue, kWhite},
+      // (2,2)  (8,6)  (3,3)  (7,5)  (5,4)  (9,7)
+      {"1-px pen, solid brush", psSolid, 1, bsSolid, kRed, kRed, kBlue, kBlue, kBlue, kWhite},
+      {"0 draws as 1", psSolid, 0, bsSolid, kRed, kRed, kBlue, kBlue, kBlue, kWhite},
+      {"1-px pen, clear brush", psSolid, 1, bsClear, kRed, kRed, kWhite, kWhite, kWhite, kWhite},
+      {"2-px pen", psSolid, 2, bsSolid, kRed, kRed, kRed, kRed, kBlue, kWhite},
+      {"pen wider than the inside", psSolid, 3, bsSolid, kRed, kRed, kRed, kRed, kRed, kWhite},
+      {"no pen: fill stops short", psClear, 1, bsSolid, kBlue, kWhite, kBlue, kBlue, kBlue, kWhite},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +77,7 @@ TEST(GraphicsCanvas, RectangleFollowsGdiPixelRules) {
     EXPECT_EQ(s.Pixel(8, 6), c.lastCorner);
     EXPECT_EQ(s.Pixel(3, 3), c.inside);
     EXPECT_EQ(s.Pixel(7, 5), c.innerFar);
+    EXPECT_EQ(s.Pixel(5, 4), c.centre);
     EXPECT_EQ(s.Pixel(9, 7), c.outside);
     EXPECT_EQ(s.Ink().Union(Rect(2, 2, 9, 7)), Rect(2, 2, 9, 7));
   }
@@ -185,30 +187,43 @@ TEST(GraphicsText, TextRectPlacesAndClipsText) {
     TTextFormat format;
     std::function<void(const TRect& ink, TCanvas& c)> check;
   } cases[] = {
-      {"centred both ways", u"Mid", {tfCenter, tfSingleLine, tfVerticalCenter},
+      {"centred both ways",
+       u"Mid",
+       {tfCenter, tfSingleLine, tfVerticalCenter},
        [&](const TRect& ink, TCanvas&) {
          EXPECT_NEAR((ink.Left + ink.Right) / 2.0, (box.Left + box.Right) / 2.0, 1.5);
          EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, (box.Top + box.Bottom) / 2.0, 2.5);
        }},
-      {"right and bottom", u"End", {tfRight, tfSingleLine, tfBottom},
+      {"right and bottom",
+       u"End",
+       {tfRight, tfSingleLine, tfBottom},
        [&](const TRect& ink, TCanvas&) {
          EXPECT_LE(ink.Right, box.Right);
          EXPECT_GE(ink.Right, box.Right - 2);
          EXPECT_GE(ink.Bottom, box.Bottom - 5);
        }},
-      {"vertical centring needs a single line", u"Top", {tfVerticalCenter},
+      {"vertical centring needs a single line",
+       u"Top",
+       {tfVerticalCenter},
        [&](const TRect& ink, TCanvas&) { EXPECT_LE(ink.Top, box.Top + 4); }},
-      {"clipped to the rectangle", u"A long line that does not fit in the box", {tfSingleLine},
+      {"clipped to the rectangle",
+       u"A long line that does not fit in the box",
+       {tfSingleLine},
        [&](const TRect& ink, TCanvas&) {
          EXPECT_EQ(ink.Union(box), box);
          EXPECT_GE(ink.Right, box.Right - 1);
        }},
-      {"not clipped with tfNoClip", u"A long line that does not fit in the box", {tfSingleLine, tfNoClip},
+      {"not clipped with tfNoClip",
+       u"A long line that does not fit in the box",
+       {tfSingleLine, tfNoClip},
        [&](const TRect& ink, TCanvas&) { EXPECT_GT(ink.Right, box.Right + 20); }},
-      {"ellipsis keeps the text inside", u"A long line that does not fit in the box",
+      {"ellipsis keeps the text inside",
+       u"A long line that does not fit in the box",
        {tfSingleLine, tfNoClip, tfEndEllipsis},
        [&](const TRect& ink, TCanvas&) { EXPECT_LE(ink.Right, box.Right); }},
-      {"word break wraps onto the next line", u"several words that wrap", {tfWordBreak},
+      {"word break wraps onto the next line",
+       u"several words that wrap",
+       {tfWordBreak},
        [&](const TRect& ink, TCanvas& c) {
          EXPECT_LE(ink.Right, box.Right);
          EXPECT_GT(ink.Bottom, box.Top + c.TextHeight(u"A"));
@@ -305,8 +320,10 @@ TEST(GraphicsText, DrawTextExWRejectsBadArguments) {
     std::function<void()> call;
     const char* message;
   } cases[] = {
-      {"no context", [&] { DrawTextExW(nullptr, u"a", 1, &r, 0, nullptr); }, "DrawTextExW: no device context"},
-      {"no rectangle", [&] { DrawTextExW(s.DC(), u"a", 1, nullptr, 0, nullptr); }, "DrawTextExW: no rectangle"},
+      {"no context", [&] { DrawTextExW(nullptr, u"a", 1, &r, 0, nullptr); },
+       "DrawTextExW: no device context"},
+      {"no rectangle", [&] { DrawTextExW(s.DC(), u"a", 1, nullptr, 0, nullptr); },
+       "DrawTextExW: no rectangle"},
       {"no text", [&] { DrawTextExW(s.DC(), nullptr, 3, &r, 0, nullptr); }, "DrawTextExW: no text"},
       {"parameters", [&] { DrawTextExW(s.DC(), u"a", 1, &r, 0, &params); },
        "DrawTextExW: drawing parameters are not supported"},

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -44,22 +43,40 @@ TEST(GraphicsPng, EveryColourTypeDecodesWithItsTransparency) {
       {"grey 16-bit", {2, 1, 16, 0, {0x12, 0x12, 0xAB, 0xAB}}, 0xFF121212, 0xFFABABAB, false},
       {"grey with tRNS", {2, 1, 8, 0, {0x40, 0x80}, {}, {0x00, 0x80}}, 0xFF404040, 0x00000000, true},
       {"grey+alpha 8-bit", {2, 1, 8, 4, {0xFF, 0x80, 0x00, 0xFF}}, 0x80808080, 0xFF000000, true},
-      {"grey+alpha 16-bit", {2, 1, 16, 4, {0xFF, 0xFF, 0x80, 0x80, 0, 0, 0xFF, 0xFF}}, 0x80808080,
-       0xFF000000, true},
+      {"grey+alpha 16-bit",
+       {2, 1, 16, 4, {0xFF, 0xFF, 0x80, 0x80, 0, 0, 0xFF, 0xFF}},
+       0x80808080,
+       0xFF000000,
+       true},
       {"palette 1-bit", {2, 1, 1, 3, {0b01000000}, {255, 0, 0, 0, 0, 255}}, 0xFFFF0000, 0xFF0000FF, false},
-      {"palette 2-bit", {2, 1, 2, 3, {0b10000000}, {0, 0, 0, 9, 9, 9, 0, 255, 0}}, 0xFF00FF00, 0xFF000000,
+      {"palette 2-bit",
+       {2, 1, 2, 3, {0b10000000}, {0, 0, 0, 9, 9, 9, 0, 255, 0}},
+       0xFF00FF00,
+       0xFF000000,
        false},
       {"palette 4-bit", {2, 1, 4, 3, {0x01}, {1, 2, 3, 250, 251, 252}}, 0xFF010203, 0xFFFAFBFC, false},
-      {"palette 8-bit with tRNS", {2, 1, 8, 3, {0, 1}, {255, 0, 0, 0, 255, 0}, {0x80}}, 0x80800000,
-       0xFF00FF00, true},
+      {"palette 8-bit with tRNS",
+       {2, 1, 8, 3, {0, 1}, {255, 0, 0, 0, 255, 0}, {0x80}},
+       0x80800000,
+       0xFF00FF00,
+       true},
       {"RGB 8-bit", {2, 1, 8, 2, {0x10, 0x20, 0x30, 0xFF, 0xFE, 0xFD}}, 0xFF102030, 0xFFFFFEFD, false},
-      {"RGB 16-bit", {2, 1, 16, 2, {0x10, 0x10, 0x20, 0x20, 0x30, 0x30, 0, 0, 0, 0, 0xFF, 0xFF}},
-       0xFF102030, 0xFF0000FF, false},
-      {"RGB with tRNS", {2, 1, 8, 2, {1, 2, 3, 4, 5, 6}, {}, {0, 4, 0, 5, 0, 6}}, 0xFF010203, 0x00000000,
+      {"RGB 16-bit",
+       {2, 1, 16, 2, {0x10, 0x10, 0x20, 0x20, 0x30, 0x30, 0, 0, 0, 0, 0xFF, 0xFF}},
+       0xFF102030,
+       0xFF0000FF,
+       false},
+      {"RGB with tRNS",
+       {2, 1, 8, 2, {1, 2, 3, 4, 5, 6}, {}, {0, 4, 0, 5, 0, 6}},
+       0xFF010203,
+       0x00000000,
        true},
       {"RGBA 8-bit", {2, 1, 8, 6, {0x10, 0x20, 0x30, 0xFF, 0xFF, 0, 0, 0x80}}, 0xFF102030, 0x80800000, true},
-      {"RGBA 16-bit", {2, 1, 16, 6, {0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x80, 0x80}},
-       0xFF00FF00, 0x80800000, true},
+      {"RGBA 16-bit",
+       {2, 1, 16, 6, {0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x80, 0x80}},
+       0xFF00FF00,
+       0x80800000,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,14 +113,22 @@ TEST(GraphicsPng, CorruptDataFailsWithAReason) {
   };
   auto withHeader = [&](std::uint32_t w, std::uint32_t h, int depth, int type) {
     TBytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    TBytes ihdr = {static_cast<std::uint8_t>(w >> 24), static_cast<std::uint8_t>(w >> 16),
-                   static_cast<std::uint8_t>(w >> 8),  static_cast<std::uint8_t>(w),
-                   static_cast<std::uint8_t>(h >> 24), static_cast<std::uint8_t>(h >> 16),
-                   static_cast<std::uint8_t>(h >> 8),  static_cast<std::uint8_t>(h),
-                   static_cast<std::uint8_t>(depth),   static_cast<std::uint8_t>(type),
-                   0, 0, 0};
-    for (const TBytes& c : {PngChunk("IHDR", ihdr), PngChunk("IDAT", {0x78, 0x01, 0x01, 0, 0, 0xFF, 0xFF, 0, 0, 0, 1}),
-                            PngChunk("IEND", {})}) {
+    TBytes ihdr = {static_cast<std::uint8_t>(w >> 24),
+                   static_cast<std::uint8_t>(w >> 16),
+                   static_cast<std::uint8_t>(w >> 8),
+                   static_cast<std::uint8_t>(w),
+                   static_cast<std::uint8_t>(h >> 24),
+                   static_cast<std::uint8_t>(h >> 16),
+                   static_cast<std::uint8_t>(h >> 8),
+                   static_cast<std::uint8_t>(h),
+                   static_cast<std::uint8_t>(depth),
+                   static_cast<std::uint8_t>(type),
+                   0,
+                   0,
+                   0};
+    for (const TBytes& c :
+         {PngChunk("IHDR", ihdr), PngChunk("IDAT", {0x78, 0x01, 0x01, 0, 0, 0xFF, 0xFF, 0, 0, 0, 1}),
+          PngChunk("IEND", {})}) {
       b.insert(b.end(), c.begin(), c.end());
     }
     return b;
@@ -173,7 +198,8 @@ TEST(GraphicsPicture, NaturalSizeDrawIsPixelExactAlsoOnHiDpi) {
       for (int x = 0; x < 8 * scale; ++x) {
         int lx = x / scale - 2, ly = y / scale - 3;
         bool inside = lx >= 0 && lx < 3 && ly >= 0 && ly < 2;
-        std::uint32_t want = inside ? 0xFF000000u | (lx * 0x50u << 16) | (ly * 0x70u << 8) | 0x10u : 0xFFFFFFFFu;
+        std::uint32_t want =
+            inside ? 0xFF000000u | (lx * 0x50u << 16) | (ly * 0x70u << 8) | 0x10u : 0xFFFFFFFFu;
         ASSERT_EQ(s.Pixel(x, y), want) << "device pixel " << x << "," << y;
       }
     }
@@ -325,7 +351,8 @@ TEST(GraphicsPicture, LoadFromFileNamesTheFileInErrors) {
   const std::string good = dir + "graphics_picture_ok.png";
   const std::string bad = dir + "graphics_picture_bad.gif";
   const TBytes png = EncodeRgba(2, 3, [](auto, auto) { return 0xFF000000u; });
-  std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+  std::ofstream(good, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
   std::ofstream(bad, std::ios::binary) << "GIF89a";
 
   TPicture picture;

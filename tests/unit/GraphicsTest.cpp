@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <pango/pangocairo.h>
 
 #include <functional>
@@ -117,17 +116,29 @@ TEST(GraphicsFont, OnChangeFiresOncePerEffectiveChange) {
       {"height", [&] { font.SetHeight(-12); }, 1},
       {"size giving the same height", [&] { font.SetSize(9); }, 0},
       {"colour", [&] { font.SetColor(clRed); }, 1},
-      {"style", [&] { font.SetStyle({fsBold, fsUnderline}); }, 1},
-      {"same style", [&] { font.SetStyle({fsUnderline, fsBold}); }, 0},
+      {"style",
+       [&] {
+         font.SetStyle({fsBold, fsUnderline});
+       },
+       1},
+      {"same style",
+       [&] {
+         font.SetStyle({fsUnderline, fsBold});
+       },
+       0},
       {"charset", [&] { font.SetCharset(GB2312_CHARSET); }, 1},
-      {"assign of a font differing in everything", [&] {
+      {"assign of a font differing in everything",
+       [&] {
          TFont other;
          font.Assign(&other);
-       }, 1},
-      {"assign of an equal font", [&] {
+       },
+       1},
+      {"assign of an equal font",
+       [&] {
          TFont other;
          font.Assign(&other);
-       }, 0},
+       },
+       0},
   };
   for (const Step& s : steps) {
     counter.Count = 0;
@@ -222,7 +233,10 @@ TEST_F(GraphicsRegistry, FontPropertiesReadAndWriteFormValues) {
       {"Charset", TIdentValue{u"GB2312_CHARSET"}, [&] { return font.Charset() == GB2312_CHARSET; }},
       {"Height", Int64{-12}, [&] { return font.Height() == -12; }},
       {"Name", String(u"宋体"), [&] { return font.Name() == u"宋体"; }},
-      {"Style", TSetValue{{u"fsBold", u"fsItalic"}}, [&] { return font.Style() == TFontStyles{fsBold, fsItalic}; }},
+      {"Style", TSetValue{{u"fsBold", u"fsItalic"}},
+       [&] {
+         return font.Style() == TFontStyles{fsBold, fsItalic};
+       }},
   };
   for (const Case& c : cases) {
     Prop("TFont", c.prop).Write(&font, c.value, Reader);

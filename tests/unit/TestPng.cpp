@@ -55,8 +55,9 @@ TBytes EncodePng(const TTestPng& Png) {
   TBytes header;
   PutBE32(header, Png.Width);
   PutBE32(header, Png.Height);
-  header.insert(header.end(), {static_cast<std::uint8_t>(Png.BitDepth), static_cast<std::uint8_t>(Png.ColorType), 0, 0,
-                                      static_cast<std::uint8_t>(Png.Interlaced ? 1 : 0)});
+  header.insert(header.end(),
+                {static_cast<std::uint8_t>(Png.BitDepth), static_cast<std::uint8_t>(Png.ColorType), 0, 0,
+                 static_cast<std::uint8_t>(Png.Interlaced ? 1 : 0)});
   auto append = [&out](const TBytes& chunk) { out.insert(out.end(), chunk.begin(), chunk.end()); };
   append(PngChunk("IHDR", header));
   if (!Png.Palette.empty()) append(PngChunk("PLTE", Png.Palette));

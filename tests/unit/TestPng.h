@@ -12,8 +12,13 @@ using TBytes = std::vector<std::uint8_t>;
 struct TTestPng {
   TTestPng(std::uint32_t AWidth, std::uint32_t AHeight, int ABitDepth, int AColorType, TBytes ARows,
            TBytes APalette = {}, TBytes ATrns = {})
-      : Width(AWidth), Height(AHeight), BitDepth(ABitDepth), ColorType(AColorType), Rows(std::move(ARows)),
-        Palette(std::move(APalette)), Trns(std::move(ATrns)) {}
+      : Width(AWidth),
+        Height(AHeight),
+        BitDepth(ABitDepth),
+        ColorType(AColorType),
+        Rows(std::move(ARows)),
+        Palette(std::move(APalette)),
+        Trns(std::move(ATrns)) {}
 
   std::uint32_t Width;
   std::uint32_t Height;
@@ -21,8 +26,8 @@ struct TTestPng {
   int ColorType;
   // Packed scanlines without filter bytes, Height rows of equal length.
   TBytes Rows;
-  TBytes Palette;  // PLTE body, empty for none
-  TBytes Trns;     // tRNS body, empty for none
+  TBytes Palette;           // PLTE body, empty for none
+  TBytes Trns;              // tRNS body, empty for none
   bool Interlaced = false;  // Adam7; only 1x1 images come out right
 };
 

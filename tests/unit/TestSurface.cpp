@@ -10,7 +10,8 @@ TTestSurface::TTestSurface(Integer Width, Integer Height, std::uint32_t Ground, 
   cairo_t* cr = cairo_create(Surface);
   double a = (Ground >> 24) / 255.0;
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, ((Ground >> 16) & 0xFF) / 255.0, ((Ground >> 8) & 0xFF) / 255.0, (Ground & 0xFF) / 255.0, a);
+  cairo_set_source_rgba(cr, ((Ground >> 16) & 0xFF) / 255.0, ((Ground >> 8) & 0xFF) / 255.0,
+                        (Ground & 0xFF) / 255.0, a);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_surface_flush(Surface);
@@ -29,7 +30,8 @@ TTestSurface::~TTestSurface() {
 std::uint32_t TTestSurface::Pixel(int X, int Y) {
   cairo_surface_flush(Surface);
   std::uint32_t p;
-  std::memcpy(&p, cairo_image_surface_get_data(Surface) + Y * cairo_image_surface_get_stride(Surface) + X * 4, 4);
+  std::memcpy(&p, cairo_image_surface_get_data(Surface) + Y * cairo_image_surface_get_stride(Surface) + X * 4,
+              4);
   return p;
 }
 
