@@ -302,7 +302,9 @@ void TCustomForm::Close() {
     return;
   }
   Hide();
-  if (Application && Application->MainForm() == this) Application->Terminate();
+  auto* app = dynamic_cast<TApplication*>(Owner());
+  if (!app) app = Application;
+  if (app && app->MainForm() == this) app->Terminate();
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
