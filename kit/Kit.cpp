@@ -1,6 +1,7 @@
 #include "Kit.h"
 
 #include "FSControls.h"
+#include "FSEdit.h"
 #include "FSGraphics.h"
 #include "FSStdCtrls.h"
 #include "Forms.h"
@@ -12,6 +13,7 @@ void RegisterKitClasses() {
     RegisterFsGraphicsClasses();
     RegisterFsControlsClasses();
     RegisterFsStdCtrlsClasses();
+    RegisterFsEditClasses();
     return true;
   }();
   (void)registered;

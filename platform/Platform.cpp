@@ -15,6 +15,7 @@ void RegisterPlatformClasses() {
     RegisterControlsClasses();
     RegisterFormsClasses();
     RegisterStdCtrlsClasses();
+    RegisterEditClasses();
     RegisterExtCtrlsClasses();
     RegisterWebBrowserClasses();
     return true;

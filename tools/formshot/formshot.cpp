@@ -3,9 +3,10 @@
 //
 //   formshot FORM OUT.png [--screen WxH] [--scale N] [--resources DIR]
 //
+// A form class that reads its own resource in its constructor reads FORM.
 // Pictures the form names are looked up in DIR (default: the form's own
-// folder). The form's root class must be registered (platform and kit
-// classes are).
+// folder). The form's root class must be registered (the platform's, the
+// kit's and the program's classes are).
 #include <cairo.h>
 
 #include <cstdio>
@@ -18,11 +19,8 @@
 #include "FormReader.h"
 #include "Forms.h"
 #include "HeadlessBackend.h"
-#include "Platform.h"
 #include "Resources.h"
-#ifdef FORMSHOT_WITH_KIT
-#include "Kit.h"
-#endif
+#include "uFmNoBorderCustom.h"
 
 namespace {
 int Usage() {
@@ -75,11 +73,11 @@ int main(int argc, char** argv) {
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
   Headless().SetScreenSize(screen);
-  RegisterPlatformClasses();
-#ifdef FORMSHOT_WITH_KIT
-  RegisterKitClasses();
-#endif
+  RegisterAppClasses();
   SetResourceDirectory(resources);
+  // A form class that reads its own resource finds this one.
+  std::string baseName = formPath.substr(formPath.find_last_of('/') + 1);
+  RegisterResource(FromUtf8(baseName), reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   try {
     std::string cls = RootClass(text);
     const TClassInfo* info = TClassRegistry::Instance().Find(cls);
@@ -90,11 +88,13 @@ int main(int argc, char** argv) {
       delete root;
       throw Exception(FromUtf8(cls) + u" is not a form");
     }
-    ReadComponentFromText(text, form, FromUtf8(formPath));
+    if (form->ComponentCount() == 0) ReadComponentFromText(text, form, FromUtf8(formPath));
     form->HandleNeeded();
     auto* window = static_cast<THeadlessWindow*>(form->NativeWindow());
     window->SetScaleFactor(scale);
     form->Show();
+    // What start-up timers do in the first moments is part of the picture.
+    Headless().AdvanceTime(50);
     cairo_surface_t* pixels = window->Snapshot();
     if (!pixels || cairo_surface_write_to_png(pixels, outPath.c_str()) != CAIRO_STATUS_SUCCESS) {
       throw Exception(u"cannot write " + FromUtf8(outPath));

@@ -1,0 +1,245 @@
+#include "uFmNoBorderCustom.h"
+
+#include "FormReader.h"
+#include "Kit.h"
+#include "LookupHost.h"
+#include "Resources.h"
+#include "WinApi.h"
+
+TFmNoBorderCustom* FmNoBorderCustom = nullptr;
+
+String LookupAddress(const String& Name) { return u"http://" + String(kLookupHost) + u"/g/#username=" + Name; }
+
+String VendorHomeAddress() { return u"http://" + String(kLookupHost); }
+
+TFmNoBorderCustom::TFmNoBorderCustom(TComponent* AOwner) : TForm(AOwner) {
+  ReadComponentRes(u"uFmNoBorderCustom.form", this);
+  FlpRect = ClientRect();
+  FcanSize = false;
+  SetCaption(lbTitle->Caption());
+  if (Application) Application->SetTitle(Caption());
+}
+
+void TFmNoBorderCustom::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCHITTEST: {
+      TWMNCHitTest m(Message);
+      WMNCHitTest(m);
+      break;
+    }
+    case WM_SYSCOMMAND: {
+      TWMSysCommand m(Message);
+      WMSysCommand(m);
+      break;
+    }
+    default:
+      inherited::Dispatch(Message);
+  }
+}
+
+void TFmNoBorderCustom::btQueryClick(TObject*) {
+  String name = Trim(etwanwan->Text());
+  if (name.empty()) {
+    etwanwan->SetFocus();
+    MessageBoxW(Handle(), u"请先输入要查询的旺旺名", Application ? Application->Title() : String(), MB_OK);
+    return;
+  }
+  showWeb(LookupAddress(name));
+}
+
+void TFmNoBorderCustom::showWeb(const String& _url) {
+  wb1->Navigate(_url);
+  wb1->SetAlign(alClient);
+  wb1->SetBrowserVisible(true);
+  btnMinimize->SetVisible(true);
+  btnMaximize->SetVisible(true);
+  SetBounds((Screen->Width() - 980) / 2, (Screen->Height() - 820) / 2, 980, 820);
+  FcanSize = true;
+  Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+}
+
+void TFmNoBorderCustom::lbUrlClick(TObject*) {
+  ShellExecuteW(nullptr, u"open", VendorHomeAddress(), u"", u"", SW_SHOW);
+}
+
+void TFmNoBorderCustom::lbUrlMouseEnter(TObject*) { lbUrl->Font()->SetColor(clWhite); }
+
+void TFmNoBorderCustom::lbUrlMouseLeave(TObject*) { lbUrl->Font()->SetColor(static_cast<TColor>(15785678)); }
+
+void TFmNoBorderCustom::Resizing(TWindowState State) {
+  inherited::Resizing(State);
+  FlpRect = ClientRect();
+}
+
+void TFmNoBorderCustom::etwanwanEnter(TObject*) {
+  if (BoxEmpty()) etwanwan->SetShowingTip(true);
+}
+
+void TFmNoBorderCustom::etwanwanKeyDown(TObject*, Word& Key, TShiftState) {
+  const bool oneChar = etwanwan->Text().size() == 1;
+  if (Key == VK_RETURN) {
+    btQueryClick(btQuery);
+  } else if ((Key == VK_BACK || Key == VK_DELETE) && WholeTextSelected()) {
+    etwanwan->SetShowingTip(true);
+    Key = 0;
+  } else if (Key == VK_BACK && oneChar && etwanwan->SelStart() > 0) {
+    etwanwan->SetShowingTip(true);
+    Key = 0;
+  } else if (Key == VK_DELETE && oneChar && etwanwan->SelStart() == 0) {
+    etwanwan->SetShowingTip(true);
+    Key = 0;
+  } else if (Key == VK_CONTROL || Key == VK_MENU || Key == VK_ESCAPE || Key == VK_INSERT || Key == VK_LWIN) {
+    Key = 0;
+  } else if (etwanwan->ShowingTip()) {
+    etwanwan->SetShowingTip(false);
+  }
+}
+
+void TFmNoBorderCustom::etwanwanKeyPress(TObject*, Char& Key) {
+  if (Key != u'\b') return;
+  if (WholeTextSelected() || (etwanwan->Text().size() == 1 && etwanwan->SelStart() > 0)) {
+    etwanwan->SetShowingTip(true);
+    Key = 0;
+  }
+}
+
+void TFmNoBorderCustom::etwanwanMouseEnter(TObject*) {
+  if (BoxEmpty()) etwanwan->SetShowingTip(true);
+}
+
+void TFmNoBorderCustom::etwanwanMouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {
+  if (BoxEmpty() && (etwanwan->SelStart() != 0 || etwanwan->SelLength() != 0)) {
+    etwanwan->SetSelLength(0);
+    etwanwan->SetSelStart(0);
+  }
+}
+
+void TFmNoBorderCustom::tm1Timer(TObject*) {
+  tm1->SetEnabled(false);
+  if (BoxEmpty()) etwanwan->SetShowingTip(true);
+}
+
+void TFmNoBorderCustom::btnCloseClick(TObject*) {
+  if (FormState().Contains(fsModal)) {
+    SetModalResult(mrCancel);
+  } else {
+    Close();
+  }
+}
+
+void TFmNoBorderCustom::btnMaximizeClick(TObject*) { Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0); }
+
+void TFmNoBorderCustom::btnRestoreClick(TObject*) { Perform(WM_SYSCOMMAND, SC_RESTORE, 0); }
+
+void TFmNoBorderCustom::btnMinimizeClick(TObject*) { MinimizeWindow(); }
+
+void TFmNoBorderCustom::MinimizeWindow() { SetWindowState(wsMinimized); }
+
+void TFmNoBorderCustom::CaptionHitTest(TControl* AControl, TWMNCHitTest& Message, bool& Handled) {
+  if (!AControl || AControl == this || AControl == imgTop || AControl == imgBottom || AControl == lbTitle ||
+      AControl == spbg) {
+    Message.Result = HTCAPTION;
+    Handled = true;
+  }
+}
+
+void TFmNoBorderCustom::WMNCHitTest(TWMNCHitTest& Message) {
+  const TPoint P = ScreenToClient(Point(Message.XPos(), Message.YPos()));
+  if (FcanSize) {
+    constexpr Integer m = 5;
+    const Integer L = FlpRect.Left, T = FlpRect.Top, R = FlpRect.Right, B = FlpRect.Bottom;
+    const struct {
+      TRect Zone;
+      LRESULT Code;
+    } zones[] = {
+        {Rect(R - m, T + m, R + m, B - m), HTRIGHT},     {Rect(L - m, T + m, L + m, B - m), HTLEFT},
+        {Rect(L + m, T - m, R - m, T + m), HTTOP},       {Rect(L + m, B - m, R - m, B + m), HTBOTTOM},
+        {Rect(L - m, T - m, L + m, T + m), HTTOPLEFT},   {Rect(R - m, B - m, R + m, B + m), HTBOTTOMRIGHT},
+        {Rect(L - m, B - m, L + m, B + m), HTBOTTOMLEFT}, {Rect(R - m, T - m, R + m, T + m), HTTOPRIGHT},
+    };
+    for (const auto& z : zones) {
+      if (PtInRect(z.Zone, P)) {
+        Message.Result = z.Code;
+        return;
+      }
+    }
+  }
+  TControl* C = ControlAtPos(P, true, false, false);
+  bool Handled = false;
+  CaptionHitTest(C, Message, Handled);
+  if (!Handled) inherited::Dispatch(Message.Msg);
+}
+
+void TFmNoBorderCustom::WMSysCommand(TWMSysCommand& Message) {
+  // Only the exact command is refused; flagged variants pass.
+  if (Message.CmdType() == SC_MINIMIZE) {
+    Message.Result = 0;
+    return;
+  }
+  inherited::Dispatch(Message.Msg);
+  if (btnMinimize->Visible()) {
+    if (IsZoomed(Handle())) {
+      btnRestore->SetVisible(true);
+      btnMaximize->SetVisible(false);
+    } else {
+      btnRestore->SetVisible(false);
+      btnMaximize->SetVisible(true);
+    }
+  }
+}
+
+void RegisterAppClasses() {
+  static const bool registered = [] {
+    RegisterKitClasses();
+    RegisterClass<TFmNoBorderCustom>()
+        .Field("etwanwan", &TFmNoBorderCustom::etwanwan)
+        .Field("btQuery", &TFmNoBorderCustom::btQuery)
+        .Field("wb1", &TFmNoBorderCustom::wb1)
+        .Field("imgTop", &TFmNoBorderCustom::imgTop)
+        .Field("btnMinimize", &TFmNoBorderCustom::btnMinimize)
+        .Field("btnMaximize", &TFmNoBorderCustom::btnMaximize)
+        .Field("btnClose", &TFmNoBorderCustom::btnClose)
+        .Field("lbTitle", &TFmNoBorderCustom::lbTitle)
+        .Field("btnRestore", &TFmNoBorderCustom::btnRestore)
+        .Field("imgBottom", &TFmNoBorderCustom::imgBottom)
+        .Field("imgBottomLogo", &TFmNoBorderCustom::imgBottomLogo)
+        .Field("lbUrl", &TFmNoBorderCustom::lbUrl)
+        .Field("tm1", &TFmNoBorderCustom::tm1)
+        .Field("spbg", &TFmNoBorderCustom::spbg)
+        .Method<&TFmNoBorderCustom::btQueryClick>("btQueryClick")
+        .Method<&TFmNoBorderCustom::lbUrlClick>("lbUrlClick")
+        .Method<&TFmNoBorderCustom::lbUrlMouseEnter>("lbUrlMouseEnter")
+        .Method<&TFmNoBorderCustom::lbUrlMouseLeave>("lbUrlMouseLeave")
+        .Method<&TFmNoBorderCustom::etwanwanEnter>("etwanwanEnter")
+        .Method<&TFmNoBorderCustom::etwanwanKeyDown>("etwanwanKeyDown")
+        .Method<&TFmNoBorderCustom::etwanwanKeyPress>("etwanwanKeyPress")
+        .Method<&TFmNoBorderCustom::etwanwanMouseEnter>("etwanwanMouseEnter")
+        .Method<&TFmNoBorderCustom::etwanwanMouseUp>("etwanwanMouseUp")
+        .Method<&TFmNoBorderCustom::tm1Timer>("tm1Timer")
+        .Method<&TFmNoBorderCustom::btnMinimizeClick>("btnMinimizeClick")
+        .Method<&TFmNoBorderCustom::btnMaximizeClick>("btnMaximizeClick")
+        .Method<&TFmNoBorderCustom::btnCloseClick>("btnCloseClick")
+        .Method<&TFmNoBorderCustom::btnRestoreClick>("btnRestoreClick");
+    return true;
+  }();
+  (void)registered;
+}
+
+namespace {
+// The program's icon in the sizes the desktop picks from.
+void SetProgramIcon() {
+  std::vector<std::vector<std::uint8_t>> images;
+  for (int size : {96, 72, 64, 48, 32, 24, 16}) {
+    if (auto data = FindResource(u"icon_" + IntToStr(size) + u".png")) images.emplace_back(data->begin(), data->end());
+  }
+  Backend().SetApplicationIcon(images);
+}
+
+const bool gInitializer = [] {
+  TApplication::RegisterInitializer([] {
+    RegisterAppClasses();
+    SetProgramIcon();
+  });
+  return true;
+}();
+}  // namespace

@@ -1,0 +1,81 @@
+// The lookup window: a small borderless panel with an input box that turns
+// into a maximised browsing window after the first lookup.
+#pragma once
+
+#include "ExtCtrls.h"
+#include "FSEdit.h"
+#include "FSStdCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "WebBrowser.h"
+
+class TFmNoBorderCustom : public TForm {
+  DECLARE_CLASS(TFmNoBorderCustom, TForm)
+ public:
+  // The children the form resource creates, in its order; the form owns them.
+  TFsEdit* etwanwan = nullptr;
+  TFsImageButton* btQuery = nullptr;
+  TWebBrowser* wb1 = nullptr;
+  TImage* imgTop = nullptr;
+  TFsImageButton* btnMinimize = nullptr;
+  TFsImageButton* btnMaximize = nullptr;
+  TFsImageButton* btnClose = nullptr;
+  TLabel* lbTitle = nullptr;
+  TFsImageButton* btnRestore = nullptr;
+  TImage* imgBottom = nullptr;
+  TImage* imgBottomLogo = nullptr;
+  TLabel* lbUrl = nullptr;
+  TTimer* tm1 = nullptr;
+  TShape* spbg = nullptr;
+
+  explicit TFmNoBorderCustom(TComponent* AOwner);
+  void Dispatch(TMessage& Message) override;
+
+  // Loads _url into the browser and switches to browsing mode.
+  void showWeb(const String& _url);
+
+  // Event handlers, bound by name from the form resource.
+  void btQueryClick(TObject* Sender);
+  void lbUrlClick(TObject* Sender);
+  void lbUrlMouseEnter(TObject* Sender);
+  void lbUrlMouseLeave(TObject* Sender);
+  void etwanwanEnter(TObject* Sender);
+  void etwanwanKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void etwanwanKeyPress(TObject* Sender, Char& Key);
+  void etwanwanMouseEnter(TObject* Sender);
+  void etwanwanMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void tm1Timer(TObject* Sender);
+  void btnMinimizeClick(TObject* Sender);
+  void btnMaximizeClick(TObject* Sender);
+  void btnCloseClick(TObject* Sender);
+  void btnRestoreClick(TObject* Sender);
+
+  // For tests: the window's own state.
+  const TRect& lpRect() const { return FlpRect; }
+  bool canSize() const { return FcanSize; }
+
+ protected:
+  TRect FlpRect;
+  bool FcanSize = false;
+
+  void Resizing(TWindowState State) override;
+  // Whether the windowless child under the pointer counts as caption.
+  virtual void CaptionHitTest(TControl* AControl, TWMNCHitTest& Message, bool& Handled);
+
+ private:
+  void WMNCHitTest(TWMNCHitTest& Message);
+  void WMSysCommand(TWMSysCommand& Message);
+  void MinimizeWindow();
+  // The box is empty: its Text reads empty (always so while the tip shows).
+  bool BoxEmpty() const { return etwanwan->Text().empty(); }
+  bool WholeTextSelected() const { return etwanwan->SelText() == etwanwan->Text(); }
+};
+
+extern TFmNoBorderCustom* FmNoBorderCustom;
+
+// "http://" + the lookup host + "/g/#username=" + Name, unencoded.
+String LookupAddress(const String& Name);
+// "http://" + the lookup host.
+String VendorHomeAddress();
+
+void RegisterAppClasses();

@@ -1,0 +1,35 @@
+// The lookup window, loaded from its resource on the in-memory backend and
+// shown as the program shows it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "HeadlessBackend.h"
+#include "uFmNoBorderCustom.h"
+
+class AppFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    Headless().Reset();
+    Headless().SetScreenSize({1920, 1080});
+    RegisterAppClasses();
+    Application->SetTitle(u"DorimelVantrope");
+    Fm = new TFmNoBorderCustom(Application);
+  }
+  void TearDown() override {
+    delete Fm;
+    Fm = nullptr;
+  }
+  // Shows the window, focusing the box, and lets the start-up timer tick.
+  THeadlessWindow& Start() {
+    Fm->Show();
+    Headless().AdvanceTime(1);
+    return Window();
+  }
+  THeadlessWindow& Window() { return *static_cast<THeadlessWindow*>(Fm->NativeWindow()); }
+  THeadlessWebView* WebView() {
+    auto& views = Headless().WebViews();
+    return views.empty() ? nullptr : views.back();
+  }
+  TFmNoBorderCustom* Fm = nullptr;
+};
