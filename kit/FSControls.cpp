@@ -118,8 +118,15 @@ void TFsGraphicControl::BackgroundChanged(TObject* Sender) {
 void TFsGraphicControl::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FBackground) {
-    // The drawable empties its own listener list as it goes.
-    FBackground = nullptr;
+    // Asked through AComponent: a drawable in its last destructor is only a
+    // component by now.
+    if (AComponent->ComponentState().Contains(csDestroying)) {
+      // Its listeners went with it.
+      FBackground = nullptr;
+    } else {
+      // It lives on (its owner let it go): it must not call us later.
+      DetachBackground();
+    }
     Invalidate();
   }
 }
