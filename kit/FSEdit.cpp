@@ -54,7 +54,9 @@ void TFsCustomEdit::SetText(const String& Value) {
   if (alive.Alive() && !FShowingTip) inherited::SetText(Value);
 }
 
-Char TFsCustomEdit::PasswordChar() const { return FShowingTip ? FOriginPasswordChar : inherited::PasswordChar(); }
+Char TFsCustomEdit::PasswordChar() const {
+  return FShowingTip ? FOriginPasswordChar : inherited::PasswordChar();
+}
 
 void TFsCustomEdit::SetPasswordChar(Char Value) {
   if (FShowingTip) {

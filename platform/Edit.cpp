@@ -328,8 +328,12 @@ void TCustomEdit::Select(Integer Anchor, Integer Caret) {
   Anchor = Clamp(FText, Anchor);
   Caret = Clamp(FText, Caret);
   // A selection grows to hold whole characters; a caret goes before one.
-  auto down = [this](Integer& i) { if (InsidePair(FText, i)) --i; };
-  auto up = [this](Integer& i) { if (InsidePair(FText, i)) ++i; };
+  auto down = [this](Integer& i) {
+    if (InsidePair(FText, i)) --i;
+  };
+  auto up = [this](Integer& i) {
+    if (InsidePair(FText, i)) ++i;
+  };
   if (Anchor <= Caret) {
     down(Anchor);
     Anchor == Caret ? down(Caret) : up(Caret);
@@ -652,12 +656,24 @@ void TCustomEdit::ShowContextMenu(TMessage& Message) {
 
 void TCustomEdit::RunAction(TEditAction Action) {
   switch (Action) {
-    case eaUndo: Perform(WM_UNDO, 0, 0); break;
-    case eaCut: Perform(WM_CUT, 0, 0); break;
-    case eaCopy: Perform(WM_COPY, 0, 0); break;
-    case eaPaste: Perform(WM_PASTE, 0, 0); break;
-    case eaDelete: Perform(WM_CLEAR, 0, 0); break;
-    case eaSelectAll: SelectAll(); break;
+    case eaUndo:
+      Perform(WM_UNDO, 0, 0);
+      break;
+    case eaCut:
+      Perform(WM_CUT, 0, 0);
+      break;
+    case eaCopy:
+      Perform(WM_COPY, 0, 0);
+      break;
+    case eaPaste:
+      Perform(WM_PASTE, 0, 0);
+      break;
+    case eaDelete:
+      Perform(WM_CLEAR, 0, 0);
+      break;
+    case eaSelectAll:
+      SelectAll();
+      break;
   }
 }
 
@@ -770,7 +786,8 @@ const TCustomEdit::TShownLine& TCustomEdit::Shown() const {
   for (Integer i = 0; i < n; i = Next(s, i)) {
     line->Bytes[i] = static_cast<int>(line->Utf8.size());
     if (Next(s, i) == i + 2) line->Bytes[i + 1] = line->Bytes[i];
-    line->Utf8 += ToUtf8(std::u16string_view(s).substr(static_cast<size_t>(i), static_cast<size_t>(Next(s, i) - i)));
+    line->Utf8 +=
+        ToUtf8(std::u16string_view(s).substr(static_cast<size_t>(i), static_cast<size_t>(Next(s, i) - i)));
   }
   line->Bytes[n] = static_cast<int>(line->Utf8.size());
 
@@ -876,15 +893,15 @@ void TCustomEdit::PaintWindow(HDC DC) {
     Integer from = ShownIndex(SelStart()), to = ShownIndex(SelEnd());
     Fill(cr, Rect(x0 + line.X[from], top, x0 + line.X[to], top + line.Height), ColorRef(clHighlight));
     COLORREF selected = ColorRef(clHighlightText);
-    pango_attr_list_insert(attrs, Ranged(pango_attr_foreground_new(Channel(GetRValue(selected)),
-                                                                   Channel(GetGValue(selected)),
-                                                                   Channel(GetBValue(selected))),
-                                         line.Bytes[from], line.Bytes[to]));
+    pango_attr_list_insert(
+        attrs, Ranged(pango_attr_foreground_new(Channel(GetRValue(selected)), Channel(GetGValue(selected)),
+                                                Channel(GetBValue(selected))),
+                      line.Bytes[from], line.Bytes[to]));
   }
   if (!FPreedit.empty() && !FPasswordChar) {
-    pango_attr_list_insert(attrs, Ranged(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE),
-                                         line.Bytes[line.PreeditStart],
-                                         line.Bytes[line.PreeditStart + Length(FPreedit)]));
+    pango_attr_list_insert(
+        attrs, Ranged(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), line.Bytes[line.PreeditStart],
+                      line.Bytes[line.PreeditStart + Length(FPreedit)]));
   }
   TLayoutPtr layout = MakeLayout(TextContext(cr), line.Utf8, font, attrs);
   pango_attr_list_unref(attrs);
@@ -900,5 +917,6 @@ void RegisterEditClasses() {
   RegisterClass<TCustomEdit>();
   auto edit = RegisterClass<TEdit>();
   edit.Object("Font", &TEdit::Font);
-  PublishEditProperties(edit, [](TClassBuilder<TEdit>& B) { B.Property("Text", &TEdit::Text, &TEdit::SetTextProp); });
+  PublishEditProperties(
+      edit, [](TClassBuilder<TEdit>& B) { B.Property("Text", &TEdit::Text, &TEdit::SetTextProp); });
 }

@@ -40,8 +40,8 @@ class FsEditTest : public FormFixture {
   }
   // Reads a box with these property lines from a resource.
   TFsEdit* Load(const std::string& Name, const std::string& Lines) {
-    ReadComponentFromText("object Form1: TForm\n  object " + Name + ": TFsEdit\n" + Lines + "  end\nend\n", Form,
-                          u"test.txt");
+    ReadComponentFromText("object Form1: TForm\n  object " + Name + ": TFsEdit\n" + Lines + "  end\nend\n",
+                          Form, u"test.txt");
     return dynamic_cast<TFsEdit*>(Form->FindComponent(FromUtf8(Name)));
   }
 
@@ -273,8 +273,9 @@ TEST_F(FsEditTest, OwnerEventsSeeTheTipStateTheRulesPromise) {
     TFsEdit* box = nullptr;
     std::vector<std::string> log;
     void Note(const char* what) {
-      log.push_back(std::string(what) + (box->ShowingTip() ? " tip" : " no-tip") + " '" + ToUtf8(box->Text()) +
-                    "' sel " + std::to_string(box->SelStart()) + "+" + std::to_string(box->SelLength()));
+      log.push_back(std::string(what) + (box->ShowingTip() ? " tip" : " no-tip") + " '" +
+                    ToUtf8(box->Text()) + "' sel " + std::to_string(box->SelStart()) + "+" +
+                    std::to_string(box->SelLength()));
     }
     void Enter(TObject*) { Note("enter"); }
     void Exit(TObject*) { Note("exit"); }
@@ -336,18 +337,17 @@ TEST_F(FsEditTest, FrameIsOnePixelInTheColourOfTheHoverState) {
   THeadlessWindow& w = Show();
   EXPECT_EQ(e->ClientRect(), Rect(0, 0, 167, 22));
   EXPECT_EQ(e->ClientOrigin(), Point(Form->Left() + 21, Form->Top() + 21));
+  const auto border = static_cast<TColor>(0x00D1A04E), hover = static_cast<TColor>(0x00FFE47B);
   struct Case {
     const char* name;
     bool focused, hovered;
     TColor color, hover;
     std::uint32_t expected;  // 0xRRGGBB
   } cases[] = {
-      {"pointer elsewhere", false, false, static_cast<TColor>(0x00D1A04E), static_cast<TColor>(0x00FFE47B), 0x4EA0D1},
-      {"pointer over", false, true, static_cast<TColor>(0x00D1A04E), static_cast<TColor>(0x00FFE47B), 0x7BE4FF},
-      {"focused, pointer elsewhere", true, false, static_cast<TColor>(0x00D1A04E), static_cast<TColor>(0x00FFE47B),
-       0x4EA0D1},
-      {"focused, pointer over", true, true, static_cast<TColor>(0x00D1A04E), static_cast<TColor>(0x00FFE47B),
-       0x7BE4FF},
+      {"pointer elsewhere", false, false, border, hover, 0x4EA0D1},
+      {"pointer over", false, true, border, hover, 0x7BE4FF},
+      {"focused, pointer elsewhere", true, false, border, hover, 0x4EA0D1},
+      {"focused, pointer over", true, true, border, hover, 0x7BE4FF},
       {"a system colour", false, false, clHighlight, clWhite, 0x0078D7},
       {"a new hover colour repaints at once", false, true, clBlack, clRed, 0xFF0000},
   };
