@@ -282,6 +282,59 @@ TEST_F(FsImageButtonTest, ClickComesBeforeTheReleaseWithThePressedPictureShown) 
   EXPECT_EQ(probe.Clicks, 1);
 }
 
+namespace {
+// Logs each pointer event with the button's flags at that moment, and
+// frees the button in the one named.
+struct TEventLog : TObject {
+  TProbeButton* Button = nullptr;
+  std::string FreeIn;
+  std::vector<std::string> Log;
+  void Note(const std::string& Event) {
+    Log.push_back(Event + " " + std::to_string(Button->MouseFlag().Bits()));
+    if (Event != FreeIn) return;
+    delete Button;
+    Button = nullptr;
+  }
+  void Enter(TObject*) { Note("enter"); }
+  void Leave(TObject*) { Note("leave"); }
+  void Down(TObject*, TMouseButton, TShiftState, Integer, Integer) { Note("down"); }
+  void Up(TObject*, TMouseButton, TShiftState, Integer, Integer) { Note("up"); }
+};
+}  // namespace
+
+TEST_F(FsImageButtonTest, PointerEventsSeeTheStateBeforeTheButtonsAndMayFreeIt) {
+  struct Case {
+    const char* freeIn;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"", {"enter 0", "down 1", "up 3", "leave 1"}},
+      {"enter", {"enter 0"}},
+      {"down", {"enter 0", "down 1"}},
+      {"up", {"enter 0", "down 1", "up 3"}},
+      {"leave", {"enter 0", "down 1", "up 3", "leave 1"}},
+  };
+  THeadlessWindow& w = Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.freeIn);
+    TEventLog events;
+    events.FreeIn = c.freeIn;
+    events.Button = AddButton();
+    events.Button->SetOnMouseEnter(Event<&TEventLog::Enter>(&events));
+    events.Button->SetOnMouseLeave(Event<&TEventLog::Leave>(&events));
+    events.Button->SetOnMouseDown(Event<&TEventLog::Down>(&events));
+    events.Button->SetOnMouseUp(Event<&TEventLog::Up>(&events));
+    w.MouseMove(20, 15);
+    w.MouseDown(mbLeft, 20, 15);
+    w.MouseUp(mbLeft, 20, 15);
+    w.MouseMove(300, 200);
+    EXPECT_EQ(events.Log, c.log);
+    if (events.Button) {
+      EXPECT_TRUE(events.Button->MouseFlag().Empty());
+      delete events.Button;
+    }
+  }
+}
+
 TEST_F(FsImageButtonTest, LatchingReleasesEveryLatchedSiblingWhateverItsGroup) {
   auto* first = AddButton(10);
   first->SetAllowDown(true);
