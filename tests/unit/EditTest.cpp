@@ -133,6 +133,25 @@ TEST_F(EditTest, KeysAndCharactersEditTheTextCaretAndSelection) {
   }
 }
 
+TEST_F(EditTest, OwnerKeyEventsRunFirstAndASwallowedKeyNeverReachesTheEdit) {
+  struct TOwner : TObject {
+    void KeyDown(TObject*, Word& Key, TShiftState) {
+      if (Key == VK_DELETE || Key == VK_LEFT) Key = 0;
+    }
+    void KeyPress(TObject*, Char& Key) {
+      if (Key == u'x') Key = 0;
+      if (Key == u'q') Key = u'Q';
+    }
+  } owner;
+  Edit->SetOnKeyDown(Event<&TOwner::KeyDown>(&owner));
+  Edit->SetOnKeyPress(Event<&TOwner::KeyPress>(&owner));
+  THeadlessWindow& w = Show();
+  Edit->SetText(u"ab");
+  Run(w, {K(VK_END), K(VK_LEFT), K(VK_HOME), K(VK_DELETE), T(u"xq")});
+  EXPECT_EQ(Edit->Text(), u"Qab");
+  EXPECT_EQ(Edit->SelStart(), 1);
+}
+
 TEST_F(EditTest, CtrlArrowsStopAtWordEdges) {
   THeadlessWindow& w = Show();
   Edit->SetText(u"foo bar-baz, 中文abc");
