@@ -364,7 +364,7 @@ void RegisterFsStdCtrlsClasses() {
       .Property("Caption", &TFsCustomButton::Caption, &TFsCustomButton::SetCaption)
       .Property("Enabled", &TFsCustomButton::Enabled, &TFsCustomButton::SetEnabled, true)
       .Object("Font", &TFsCustomButton::Font)
-      .Property("ShowHint", &TFsCustomButton::ShowHint, &TFsCustomButton::SetShowHint)
+      .Property("ShowHint", &TFsCustomButton::ShowHint, &TFsCustomButton::SetShowHint, false)
       .Property("Visible", &TFsCustomButton::Visible, &TFsCustomButton::SetVisible, true)
       .Property("OnClick", &TFsCustomButton::OnClick, &TFsCustomButton::SetOnClick);
   RegisterClass<TFsImageButton>()
