@@ -426,7 +426,7 @@ TEST_F(FsEditTest, GoldenPictures) {
   w.SetActive(false);  // no caret in the pictures
   e->SetShowingTip(true);
   EXPECT_TRUE(MatchesGolden(Picture(w, e).get(), "fsedit_tip"));
-  e->SetText(u"wangwang 旺旺");
+  e->SetText(u"user 用户名");
   EXPECT_TRUE(MatchesGolden(Picture(w, e).get(), "fsedit_text"));
   w.MouseMove(60, 30);
   EXPECT_TRUE(MatchesGolden(Picture(w, e).get(), "fsedit_hover"));
