@@ -1,0 +1,154 @@
+#include "GtkBackend.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <clocale>
+#include <cstdio>
+
+#include "GtkDialogs.h"
+#include "GtkGuard.h"
+#include "GtkWindowHost.h"
+
+namespace {
+using TWork = std::function<void()>;
+
+gboolean RunTimer(gpointer Data) {
+  GuardCallback("timer", [&] { (*static_cast<TWork*>(Data))(); });
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean RunPosted(gpointer Data) {
+  GuardCallback("posted work", [&] { (*static_cast<TWork*>(Data))(); });
+  return G_SOURCE_REMOVE;
+}
+
+void FreeWork(gpointer Data) { delete static_cast<TWork*>(Data); }
+
+String DisplayName() {
+  const char* wayland = g_getenv("WAYLAND_DISPLAY");
+  const char* x11 = g_getenv("DISPLAY");
+  std::string where = std::string("DISPLAY=") + (x11 ? x11 : "(unset)");
+  if (wayland) where += std::string(", WAYLAND_DISPLAY=") + wayland;
+  return FromUtf8(where);
+}
+}  // namespace
+
+void InstallGtkBackend(int* argc, char*** argv) {
+  if (!gtk_init_check(argc, argv)) {
+    throw Exception(u"Cannot open a display to show windows on (" + DisplayName() +
+                    u"). Start the program in a desktop session, or under a virtual display (xvfb-run).");
+  }
+  // GTK switched every locale category to the user's; numbers keep the
+  // C form so that reading and writing them does not depend on it.
+  std::setlocale(LC_NUMERIC, "C");
+  SetBackend(std::make_unique<TGtkBackend>());
+  SetPopupMenuHandler([](TNativeWindow& Window, TPoint Client, const std::vector<TPopupMenuItem>& Items) {
+    auto* window = dynamic_cast<TGtkWindow*>(&Window);
+    return RunPopupMenu(window ? window->Window() : nullptr, Client, Items);
+  });
+}
+
+TGtkBackend::~TGtkBackend() {
+  for (const auto& [handle, source] : FTimers) g_source_remove(source);
+  if (FWebContext) g_object_unref(FWebContext);
+}
+
+std::unique_ptr<TNativeWindow> TGtkBackend::CreateWindow(INativeWindowSink& Sink) {
+  return std::make_unique<TGtkWindow>(Sink, *this);
+}
+
+TSize TGtkBackend::ScreenSize() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return {0, 0};
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  return {area.width, area.height};
+}
+
+TTimerHandle TGtkBackend::StartTimer(Cardinal IntervalMs, std::function<void()> Tick) {
+  // Idle priority: a tick waits until input and painting are done.
+  guint source = g_timeout_add_full(G_PRIORITY_DEFAULT_IDLE, std::max<Cardinal>(IntervalMs, 1), RunTimer,
+                                    new TWork(std::move(Tick)), FreeWork);
+  TTimerHandle handle = FNextTimer++;
+  FTimers[handle] = source;
+  return handle;
+}
+
+void TGtkBackend::StopTimer(TTimerHandle Handle) {
+  auto it = FTimers.find(Handle);
+  if (it == FTimers.end()) return;
+  g_source_remove(it->second);
+  FTimers.erase(it);
+}
+
+void TGtkBackend::Post(std::function<void()> Work) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, RunPosted, new TWork(std::move(Work)), FreeWork);
+}
+
+bool TGtkBackend::HandleMessage() {
+  g_main_context_iteration(nullptr, TRUE);
+  return true;
+}
+
+void TGtkBackend::ProcessMessages() {
+  while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+}
+
+Integer TGtkBackend::MessageBox(TNativeWindow* Owner, const String& Text, const String& Caption, Cardinal Type) {
+  auto* owner = dynamic_cast<TGtkWindow*>(Owner);
+  return RunMessageBox(owner ? owner->Window() : nullptr, Text, Caption, Type);
+}
+
+bool TGtkBackend::ShellOpen(const String& Uri) {
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri(ToUtf8(Uri).c_str(), nullptr, &error)) return true;
+  std::fprintf(stderr, "vantrope: cannot open %s: %s\n", ToUtf8(Uri).c_str(),
+               error ? error->message : "no reason given");
+  if (error) g_error_free(error);
+  return false;
+}
+
+String TGtkBackend::ClipboardText() {
+  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  if (!text) return {};
+  String result = FromUtf8(text);
+  g_free(text);
+  return result;
+}
+
+void TGtkBackend::SetClipboardText(const String& Text) {
+  std::string utf8 = ToUtf8(Text);
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.c_str(),
+                         static_cast<gint>(utf8.size()));
+}
+
+void TGtkBackend::SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) {
+  GList* icons = nullptr;
+  for (size_t i = 0; i < PngImages.size(); ++i) {
+    GError* error = nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", &error);
+    bool ok = loader && gdk_pixbuf_loader_write(loader, PngImages[i].data(), PngImages[i].size(), &error);
+    // Closing finishes the image; a loader must be closed even when the
+    // image is given up.
+    if (loader) ok = gdk_pixbuf_loader_close(loader, ok ? &error : nullptr) && ok;
+    GdkPixbuf* icon = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (icon) {
+      icons = g_list_append(icons, g_object_ref(icon));
+    } else {
+      std::fprintf(stderr, "vantrope: application icon %zu is not a usable PNG image: %s\n", i + 1,
+                   error ? error->message : "no picture in it");
+    }
+    if (error) g_error_free(error);
+    if (loader) g_object_unref(loader);
+  }
+  gtk_window_set_default_icon_list(icons);
+  g_list_free_full(icons, g_object_unref);
+}
+
+WebKitWebContext* TGtkBackend::WebContext() {
+  if (!FWebContext) FWebContext = webkit_web_context_new_ephemeral();
+  return FWebContext;
+}

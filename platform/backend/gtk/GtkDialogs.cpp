@@ -1,0 +1,108 @@
+#include "GtkDialogs.h"
+
+#include "WinApi.h"
+
+namespace {
+constexpr Cardinal ButtonsMask = 0x0F;
+constexpr Cardinal IconMask = 0xF0;
+
+GtkButtonsType Buttons(Cardinal Type) {
+  switch (Type & ButtonsMask) {
+    case MB_OKCANCEL: return GTK_BUTTONS_OK_CANCEL;
+    case MB_YESNO: return GTK_BUTTONS_YES_NO;
+    default: return GTK_BUTTONS_OK;
+  }
+}
+
+GtkMessageType Icon(Cardinal Type) {
+  switch (Type & IconMask) {
+    case MB_ICONERROR: return GTK_MESSAGE_ERROR;
+    case MB_ICONWARNING: return GTK_MESSAGE_WARNING;
+    case MB_ICONINFORMATION: return GTK_MESSAGE_INFO;
+    default: return GTK_MESSAGE_OTHER;
+  }
+}
+
+Integer Answer(gint Response, GtkButtonsType Buttons) {
+  switch (Response) {
+    case GTK_RESPONSE_OK: return IDOK;
+    case GTK_RESPONSE_YES: return IDYES;
+    case GTK_RESPONSE_NO: return IDNO;
+    case GTK_RESPONSE_CANCEL: return IDCANCEL;
+    default: return Buttons == GTK_BUTTONS_OK ? IDOK : IDCANCEL;
+  }
+}
+
+// "&Paste" marks its mnemonic as GTK's "_Paste" does; "&&" is a plain "&".
+std::string Mnemonic(const String& Caption) {
+  std::string text = ToUtf8(Caption), result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '_') {
+      result += "__";
+    } else if (text[i] != '&') {
+      result += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '&') {
+      result += '&';
+      ++i;
+    } else {
+      result += '_';
+    }
+  }
+  return result;
+}
+
+struct TMenuRun {
+  GMainLoop* Loop;
+  Integer Chosen = -1;
+};
+}  // namespace
+
+Integer RunMessageBox(GtkWindow* Owner, const String& Text, const String& Caption, Cardinal Type) {
+  GtkButtonsType buttons = Buttons(Type);
+  GtkWidget* dialog = gtk_message_dialog_new(Owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                             Icon(Type), buttons, "%s", ToUtf8(Text).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(Caption).c_str());
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog),
+                                  buttons == GTK_BUTTONS_YES_NO ? GTK_RESPONSE_YES : GTK_RESPONSE_OK);
+  gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  return Answer(response, buttons);
+}
+
+Integer RunPopupMenu(GtkWindow* Owner, TPoint Client, const std::vector<TPopupMenuItem>& Items) {
+  GdkWindow* where = Owner ? gtk_widget_get_window(GTK_WIDGET(Owner)) : nullptr;
+  if (!where || Items.empty()) return -1;
+  GtkWidget* menu = gtk_menu_new();
+  g_object_ref_sink(menu);
+  TMenuRun run{g_main_loop_new(nullptr, FALSE)};
+  for (size_t i = 0; i < Items.size(); ++i) {
+    GtkWidget* item = Items[i].Caption.empty() ? gtk_separator_menu_item_new()
+                                               : gtk_menu_item_new_with_mnemonic(Mnemonic(Items[i].Caption).c_str());
+    gtk_widget_set_sensitive(item, Items[i].Enabled);
+    g_object_set_data(G_OBJECT(item), "vantrope-index", GSIZE_TO_POINTER(i));
+    g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* item, gpointer data) {
+                       static_cast<TMenuRun*>(data)->Chosen =
+                           static_cast<Integer>(GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(item), "vantrope-index")));
+                     }),
+                     &run);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  }
+  gtk_widget_show_all(menu);
+  // GTK activates the chosen item right after it closes the menu, within
+  // the same turn of the loop, so the choice is in when the loop ends.
+  g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer data) {
+                     g_main_loop_quit(static_cast<TMenuRun*>(data)->Loop);
+                   }),
+                   &run);
+  GdkRectangle at{Client.X, Client.Y, 1, 1};
+  GdkEvent* trigger = gtk_get_current_event();
+  gtk_menu_popup_at_rect(GTK_MENU(menu), where, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+  if (trigger) gdk_event_free(trigger);
+  // A menu that could not take the pointer never shows, and never closes.
+  if (gtk_widget_get_visible(menu)) g_main_loop_run(run.Loop);
+  g_signal_handlers_disconnect_by_data(menu, &run);
+  gtk_widget_destroy(menu);
+  g_object_unref(menu);
+  g_main_loop_unref(run.Loop);
+  return run.Chosen;
+}

@@ -1,0 +1,20 @@
+// Modal dialogs the platform asks for.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include "Edit.h"
+
+// A modal message box over Owner (may be null) titled Caption, with the
+// buttons and icon that Type names (MB_OK, MB_OKCANCEL, MB_YESNO;
+// MB_ICONERROR, MB_ICONWARNING, MB_ICONINFORMATION). Returns the button
+// pressed (IDOK, IDCANCEL, IDYES, IDNO); closing the box counts as
+// Cancel, or as OK when OK is its only button.
+Integer RunMessageBox(GtkWindow* Owner, const String& Text, const String& Caption, Cardinal Type);
+
+// A context menu of Items at Client (Owner's client coordinates); waits
+// for the choice and returns the chosen item's index, or -1. Captions mark
+// their mnemonic with "&"; an empty caption is a separator.
+Integer RunPopupMenu(GtkWindow* Owner, TPoint Client, const std::vector<TPopupMenuItem>& Items);
