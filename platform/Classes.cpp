@@ -142,7 +142,7 @@ void TComponent::EndLoading() {
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && AComponent) RemoveNotification(AComponent);
+  if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
   // Owned components hear of it too, newest first, as they may hold
   // references to their siblings.
   for (size_t i = FComponents.size(); i-- > 0;) {

@@ -217,7 +217,8 @@ void TPicture::Install(std::unique_ptr<TGraphic> Graphic) {
 }
 
 void TPicture::SetGraphic(TGraphic* Value) {
-  if (Value == FGraphic.get()) return;
+  // Emptying an empty picture still reports, as every assignment does.
+  if (Value && Value == FGraphic.get()) return;
   Install(Value ? Value->Clone() : nullptr);
 }
 

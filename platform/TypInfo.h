@@ -199,7 +199,11 @@ TValue ToValue(const V& v) {
   } else if constexpr (std::is_same_v<V, Char>) {
     return String(1, v);
   } else if constexpr (HasEnumNames<V>::value) {
-    return TIdentValue{QuoteName(TEnumNames<V>::Names[static_cast<size_t>(v)])};
+    auto ordinal = static_cast<size_t>(v);
+    if (ordinal >= TEnumNames<V>::Count) {
+      throw Exception(u"value " + IntToStr(static_cast<Int64>(ordinal)) + u" has no name to be written");
+    }
+    return TIdentValue{QuoteName(TEnumNames<V>::Names[ordinal])};
   } else if constexpr (HasIdentMap<V>::value) {
     return IdentOrNumber(static_cast<Int64>(v), TIdentMap<V>::Entries, std::size(TIdentMap<V>::Entries));
   } else if constexpr (IsSet<V>::value) {

@@ -115,13 +115,15 @@ void TWinControl::RemoveControl(TControl* AControl) {
   if (AControl->FParent != this) return;
   AControl->Invalidate();
   if (TCustomForm* form = ParentForm()) form->ControlRemoved(AControl);
-  auto erase = [](auto& list, auto* item) { list.erase(std::remove(list.begin(), list.end(), item), list.end()); };
-  if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
-    erase(FWinControls, w);
-    erase(FTabList, w);
-  } else {
-    erase(FControls, AControl);
-  }
+  // By address: a child that is being destroyed is no longer a TWinControl.
+  auto erase = [AControl](auto& list) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [AControl](TControl* c) { return c == AControl; }),
+               list.end());
+  };
+  erase(FControls);
+  erase(FWinControls);
+  erase(FTabList);
   AControl->FParent = nullptr;
   if (AControl->Align() != alNone) Realign();
 }

@@ -44,6 +44,7 @@ class THeadlessWindow : public TNativeWindow {
   TCursor Cursor() const { return FCursor; }
   bool ImeFocus() const { return FImeFocus; }
   const TRect& ImeArea() const { return FImeArea; }
+  int ImeResets() const { return FImeResets; }
   struct TDrag {
     Integer HitCode;  // HTCAPTION for a move
     TPoint Screen;
