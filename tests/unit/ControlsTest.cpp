@@ -239,3 +239,16 @@ TEST_F(ControlsTest, WindowStateAndRestoreBounds) {
   EXPECT_EQ(Form->WindowState(), wsNormal);
   EXPECT_EQ(Form->BoundsRect(), Bounds(470, 130, 980, 820));
 }
+
+TEST_F(ControlsTest, DeletingAWindowedChildLeavesNoTraceInItsParent) {
+  auto* w = new TKeyProbe(Form);
+  w->SetParent(Form);
+  w->SetTabStop(true);
+  THeadlessWindow& win = Show();
+  ASSERT_EQ(Form->ActiveControl(), w);
+  delete w;
+  EXPECT_EQ(Form->ControlCount(), 0);
+  EXPECT_EQ(Form->ActiveControl(), nullptr);
+  win.Key('A');  // goes to the form, not to the freed child
+  EXPECT_EQ(Form->FindNextControl(nullptr, true), nullptr);
+}
