@@ -69,6 +69,13 @@ class INativeWindowSink {
 
 class TNativeWebView;
 
+// One entry of a context menu; an empty caption is a separator and "&"
+// marks the access key.
+struct TPopupMenuItem {
+  String Caption;
+  bool Enabled = false;
+};
+
 class TNativeWindow {
  public:
   virtual ~TNativeWindow() = default;
@@ -96,6 +103,9 @@ class TNativeWindow {
   virtual void SetImeCursorArea(const TRect& Client) = 0;
   virtual void ResetIme() = 0;
   virtual std::unique_ptr<TNativeWebView> CreateWebView() = 0;
+  // Shows Items as a menu at Client, waits for the choice and returns the
+  // chosen item's index, or -1. A window without menus offers none.
+  virtual Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) { return -1; }
 };
 
 class INativeWebViewSink {

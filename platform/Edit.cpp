@@ -16,10 +16,7 @@ namespace {
 
 constexpr Word kVkF10 = VK_F1 + 9;
 
-TPopupMenuHandler& PopupMenuHandler() {
-  static TPopupMenuHandler handler;
-  return handler;
-}
+
 
 bool IsHigh(Char c) { return c >= 0xD800 && c < 0xDC00; }
 bool IsLow(Char c) { return c >= 0xDC00 && c < 0xE000; }
@@ -145,7 +142,6 @@ struct TWindowDCGuard {
 
 }  // namespace
 
-void SetPopupMenuHandler(TPopupMenuHandler Handler) { PopupMenuHandler() = std::move(Handler); }
 
 // What is drawn: the text (masked, or with the composition in place of the
 // selection) with the UTF-8 offset and the x of every UTF-16 position.
@@ -617,7 +613,7 @@ void TCustomEdit::MouseInput(TMessage& Message) {
 
 void TCustomEdit::ShowContextMenu(TMessage& Message) {
   TNativeWindow* window = NativeWindow();
-  if (!PopupMenuHandler() || !window) return;
+  if (!window) return;
   TPoint at;
   if (Message.LParam == -1) {
     // From the keyboard: under the caret.
@@ -647,7 +643,7 @@ void TCustomEdit::ShowContextMenu(TMessage& Message) {
   for (const TEntry& e : entries) items.push_back({e.Caption ? String(e.Caption) : String(), e.Enabled});
   TPoint offset = WindowClientOffset();
   TComponentTracker alive(this);
-  Integer chosen = PopupMenuHandler()(*window, {at.X + offset.X, at.Y + offset.Y}, items);
+  Integer chosen = window->PopupMenu({at.X + offset.X, at.Y + offset.Y}, items);
   if (!alive.Alive() || chosen < 0 || chosen >= static_cast<Integer>(items.size())) return;
   const TEntry& entry = entries[chosen];
   if (!entry.Caption || !entry.Enabled) return;

@@ -14,18 +14,6 @@
 // Edit window styles: only digits may be typed.
 constexpr Cardinal ES_NUMBER = 0x2000;
 
-// One entry of a context menu; an empty caption is a separator.
-struct TPopupMenuItem {
-  String Caption;
-  bool Enabled = false;
-};
-// Shows Items as a menu at Client (the window's client coordinates), waits
-// for the choice and returns the chosen item's index, or -1.
-using TPopupMenuHandler =
-    std::function<Integer(TNativeWindow& Window, TPoint Client, const std::vector<TPopupMenuItem>& Items)>;
-// Installs who shows context menus; without one an edit shows none.
-void SetPopupMenuHandler(TPopupMenuHandler Handler);
-
 // Positions count UTF-16 units. A position never falls inside a surrogate
 // pair: one that would is moved to the pair's edge (a selection grows to
 // hold the whole character, a caret goes before it).

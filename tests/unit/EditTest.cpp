@@ -36,10 +36,6 @@ class EditTest : public FormFixture {
     RegisterEditClasses();
     Edit = NewEdit(10, 10, 240);
   }
-  void TearDown() override {
-    SetPopupMenuHandler(nullptr);
-    FormFixture::TearDown();
-  }
 
   TEdit* NewEdit(Integer Left, Integer Top, Integer Width) {
     auto* e = new TEdit(Form);
@@ -512,7 +508,8 @@ TEST_F(EditTest, ContextMenuOffersTheEditCommands) {
   std::vector<TPopupMenuItem> offered;
   TPoint shownAt;
   String choice;
-  SetPopupMenuHandler([&](TNativeWindow&, TPoint Client, const std::vector<TPopupMenuItem>& Items) {
+  THeadlessWindow& w = Show();
+  w.SetPopupMenuHook([&](TPoint Client, const std::vector<TPopupMenuItem>& Items) {
     offered = Items;
     shownAt = Client;
     for (size_t i = 0; i < Items.size(); ++i) {
@@ -525,7 +522,6 @@ TEST_F(EditTest, ContextMenuOffersTheEditCommands) {
     for (const auto& item : offered) out += item.Caption.empty() ? '|' : item.Enabled ? '+' : '-';
     return out;
   };
-  THeadlessWindow& w = Show();
   Edit->SetText(u"hello");
   Edit->SetSelStart(5);
   Headless().SetClipboardText(u"");

@@ -35,6 +35,13 @@ class THeadlessWindow : public TNativeWindow {
   void SetImeCursorArea(const TRect& Client) override { FImeArea = Client; }
   void ResetIme() override { ++FImeResets; }
   std::unique_ptr<TNativeWebView> CreateWebView() override;
+  Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) override {
+    return FMenuHook ? FMenuHook(Client, Items) : -1;
+  }
+  // Answers context menus (the chosen index, or -1).
+  void SetPopupMenuHook(std::function<Integer(TPoint, const std::vector<TPopupMenuItem>&)> Hook) {
+    FMenuHook = std::move(Hook);
+  }
 
   // What the window is and was asked.
   const TRect& Bounds() const { return FBounds; }
@@ -101,6 +108,7 @@ class THeadlessWindow : public TNativeWindow {
   int FPresents = 0;
   Integer FScale = 1;
   bool FUpdatePending = false;
+  std::function<Integer(TPoint, const std::vector<TPopupMenuItem>&)> FMenuHook;
 };
 
 class THeadlessWebView : public TNativeWebView {
