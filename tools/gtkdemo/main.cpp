@@ -15,7 +15,13 @@ int main(int argc, char** argv) {
   Application->Initialize();
   TDemoForm* form = nullptr;
   Application->CreateForm(form);
-  if (argc > 1) Application->Guard([&] { form->ShowPage(FromUtf8(argv[1])); });
+  if (argc > 1) {
+    // The page goes into a window that is on screen already.
+    Application->Guard([&] {
+      form->Show();
+      form->ShowPage(FromUtf8(argv[1]));
+    });
+  }
   Application->Run();
   return 0;
 }

@@ -43,10 +43,6 @@ void InstallGtkBackend(int* argc, char*** argv) {
   // C form so that reading and writing them does not depend on it.
   std::setlocale(LC_NUMERIC, "C");
   SetBackend(std::make_unique<TGtkBackend>());
-  SetPopupMenuHandler([](TNativeWindow& Window, TPoint Client, const std::vector<TPopupMenuItem>& Items) {
-    auto* window = dynamic_cast<TGtkWindow*>(&Window);
-    return RunPopupMenu(window ? window->Window() : nullptr, Client, Items);
-  });
 }
 
 TGtkBackend::~TGtkBackend() {

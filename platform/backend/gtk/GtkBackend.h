@@ -10,8 +10,7 @@
 typedef struct _WebKitWebContext WebKitWebContext;
 
 // Initialises GTK with the program's arguments (GTK takes its own options
-// out of them) and makes the desktop backend the one in use, with GTK
-// context menus for edit controls. Throws an
+// out of them) and makes the desktop backend the one in use. Throws an
 // Exception that says so when no display can be opened.
 void InstallGtkBackend(int* argc, char*** argv);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "GtkBackend.h"
+#include "GtkDialogs.h"
 #include "GtkGuard.h"
 #include "GtkKeys.h"
 #include "GtkWebView.h"
@@ -182,8 +183,13 @@ TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend) : FSink(Si
       FWindow, "set-focus",
       G_CALLBACK(+[](GtkWindow*, GtkWidget*, gpointer self) { GuardCallback("set-focus", [&] { Self(self)->UpdateImeFocus(); }); }),
       true);
-  Connect(FWindow, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEventConfigure* e, gpointer self) -> gboolean {
-            GuardCallback("configure-event", [&] { Self(self)->Configured(*e); });
+  Connect(FWindow, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEventConfigure*, gpointer self) -> gboolean {
+            GuardCallback("configure-event", [&] { Self(self)->ScheduleConfigure(); });
+            return FALSE;
+          }));
+  Connect(FWindow, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+            // The window manager has placed its frame by now.
+            GuardCallback("map-event", [&] { Self(self)->ScheduleConfigure(); });
             return FALSE;
           }));
   Connect(FWindow, "window-state-event",
@@ -334,6 +340,10 @@ void TGtkWindow::ResetIme() { gtk_im_context_reset(FIme); }
 
 std::unique_ptr<TNativeWebView> TGtkWindow::CreateWebView() {
   return std::make_unique<TGtkWebView>(GTK_OVERLAY(FOverlay), FBackend.WebContext());
+}
+
+Integer TGtkWindow::PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) {
+  return RunPopupMenu(Window(), Client, Items);
 }
 
 void TGtkWindow::Draw(cairo_t* Cairo) {
@@ -507,8 +517,7 @@ void TGtkWindow::FocusChanged(bool Active) {
   FSink.NativeActivate(Active);
 }
 
-void TGtkWindow::Configured(const GdkEventConfigure& Event) {
-  FConfigured = Bounds(Event.x, Event.y, Event.width, Event.height);
+void TGtkWindow::ScheduleConfigure() {
   if (FConfigureSource) return;
   FConfigureSource = g_idle_add_full(
       ConfigurePriority,
@@ -521,13 +530,20 @@ void TGtkWindow::Configured(const GdkEventConfigure& Event) {
 
 void TGtkWindow::FlushConfigure() {
   FConfigureSource = 0;
-  if (GdkWindow* window = gtk_widget_get_window(FWindow)) {
-    TLife life = Life();
-    StateChanged(gdk_window_get_state(window));
-    if (life.expired()) return;
-  }
-  if (FConfigured == FBounds) return;
-  FBounds = FConfigured;
+  GdkWindow* window = gtk_widget_get_window(FWindow);
+  // Until the window manager has shown it, the window is nowhere yet.
+  if (!window || (gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN)) return;
+  TLife life = Life();
+  StateChanged(gdk_window_get_state(window));
+  if (life.expired()) return;
+  // Where the window is now, asked of the server: a configure event made
+  // while the window manager was still framing the window can name the
+  // frame's old place, and no event follows when only the frame moves.
+  gint x = 0, y = 0;
+  gdk_window_get_origin(window, &x, &y);
+  TRect bounds = Bounds(x, y, gdk_window_get_width(window), gdk_window_get_height(window));
+  if (bounds == FBounds) return;
+  FBounds = bounds;
   FSink.NativeConfigure(FBounds);
 }
 

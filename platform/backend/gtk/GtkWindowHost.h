@@ -37,6 +37,7 @@ class TGtkWindow : public TNativeWindow {
   void SetImeCursorArea(const TRect& Client) override;
   void ResetIme() override;
   std::unique_ptr<TNativeWebView> CreateWebView() override;
+  Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) override;
 
   GtkWindow* Window() const { return GTK_WINDOW(FWindow); }
 
@@ -56,7 +57,8 @@ class TGtkWindow : public TNativeWindow {
   bool KeyPress(GdkEventKey& Event);
   bool KeyRelease(GdkEventKey& Event);
   void FocusChanged(bool Active);
-  void Configured(const GdkEventConfigure& Event);
+  // The window may have moved or changed size: tell the form soon.
+  void ScheduleConfigure();
   void FlushConfigure();
   void StateChanged(GdkWindowState State);
   void ScaleChanged();
@@ -83,10 +85,8 @@ class TGtkWindow : public TNativeWindow {
   TCursor FCursor = crDefault;
   guint FUpdateSource = 0;
   guint FConfigureSource = 0;
-  // The bounds the form and the window manager agree on, and the ones a
-  // configure event brought that the form has not heard of yet.
+  // The bounds the form and the window manager agree on.
   TRect FBounds;
-  TRect FConfigured;
   TWindowState FState = wsNormal;
   // What the window was last asked to be; the window manager answers later.
   bool FWantMaximized = false;
