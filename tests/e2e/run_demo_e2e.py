@@ -4,7 +4,8 @@
 Starts Xvfb (on a display number it picks itself) and openbox, runs the
 demo, and with xdotool drags it by its caption strip, resizes it from an
 edge, maximises and restores it, types Latin and CJK text, opens and
-dismisses the message box and closes it; reads every result from the
+dismisses the message box, uses the edit's context menu and closes it;
+then shows a local page in its web view. It reads every result from the
 window system (geometry, state, title) and from screenshots, which it
 keeps in --out. Everything it started is stopped again, also on failure.
 """
@@ -79,9 +80,22 @@ class Session:
             raise Failure("%s failed: %s" % (" ".join(args), r.stderr.strip()))
         return r.stdout
 
-    def run_demo(self):
-        self.demo_err = open(os.path.join(self.out, "demo.stderr"), "w")
-        self.demo = self.start([self.demo_path], stdout=subprocess.DEVNULL, stderr=self.demo_err)
+    def run_demo(self, *args):
+        self.demo_err = open(os.path.join(self.out, "demo%s.stderr" % ("-page" if args else "")), "w")
+        self.demo = self.start([self.demo_path] + list(args), stdout=subprocess.PIPE, stderr=self.demo_err,
+                               text=True)
+
+    def finish_demo(self, c):
+        """Waits for the demo to end; it must end with code 0 and no GTK warnings."""
+        try:
+            code = self.demo.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
+        c.check("exits with code 0 when closed", code == 0, "exit code %d" % code)
+        self.demo_err.close()
+        with open(self.demo_err.name) as f:
+            complaints = [l for l in f if "CRITICAL" in l or "WARNING" in l]
+        c.check("no GTK warnings", not complaints, "".join(complaints[:5]))
 
     def find(self, name):
         """The id of the visible window called exactly name, waiting for it."""
@@ -128,10 +142,26 @@ class Session:
             time.sleep(0.08)
         self.x(["xdotool", "mouseup", "1"])
 
+    def drag_until(self, start, end, done):
+        """A drag that the window manager takes over; on a busy machine it
+        may not have taken the pointer in time, so a drag that did nothing
+        is tried again."""
+        for attempt in range(3):
+            self.press_drag(start, end)
+            try:
+                wait_for(done, "the drag to act", timeout=3)
+                return
+            except Failure:
+                if attempt == 2:
+                    raise
+
     def click(self, at):
+        self.click_button(at, 1)
+
+    def click_button(self, at, button):
         self.x(["xdotool", "mousemove", str(at[0]), str(at[1])])
         time.sleep(0.1)
-        self.x(["xdotool", "click", "1"])
+        self.x(["xdotool", "click", str(button)])
 
     def screenshot(self, name):
         """Saves the screen as name.png and returns its pixels."""
@@ -211,15 +241,13 @@ def scenario(s, c):
     c.check("CJK title drawn on the strip", light > 40, "%d light pixels" % light)
 
     # Drag by the caption strip.
-    s.press_drag((x + 250, y + 16), (x + 250 + 70, y + 16 + 50))
-    wait_for(lambda: s.geometry(win)[:2] != g[:2], "the window to move", timeout=3)
+    s.drag_until((x + 250, y + 16), (x + 250 + 70, y + 16 + 50), lambda: s.geometry(win)[:2] != g[:2])
     moved = s.geometry(win)
     c.check("dragged by the caption", near(moved, (x + 70, y + 50, w, h)), "geometry %s" % (moved,))
 
     # Resize from the right edge.
     x, y, w, h = moved
-    s.press_drag((x + w - 2, y + h // 2), (x + w - 2 + 60, y + h // 2))
-    wait_for(lambda: s.geometry(win)[2] != w, "the window to resize", timeout=3)
+    s.drag_until((x + w - 2, y + h // 2), (x + w - 2 + 60, y + h // 2), lambda: s.geometry(win)[2] != w)
     resized = s.geometry(win)
     c.check("resized from the right edge", near(resized, (x, y, w + 60, h)), "geometry %s" % (resized,))
     px = s.screenshot("resized")
@@ -263,18 +291,90 @@ def scenario(s, c):
                              check=False).split(), "the message box to close")
     c.check("message box dismissed", True)
 
-    # Escape closes the window and ends the program with code 0.
+    # The edit's context menu: Select All, then typing replaces the text.
     s.x(["xdotool", "windowactivate", "--sync", win], check=False)
+    x, y, w, h = s.geometry(win)
+    s.click_button((x + 100, y + 74), 3)
+    time.sleep(0.4)
+    s.screenshot("context-menu")
+    s.key("Up", "Return")  # the last item, Select All
+    s.type("Z")
+    wait_for(lambda: s.title(win) == "GtkDemo: Z", "the context menu's Select All", timeout=5)
+    c.check("context menu chooses an item", True)
+
+    # Escape closes the window and ends the program with code 0.
     s.key("Escape")
-    try:
-        code = s.demo.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program did not end after Escape")
-    c.check("exits with code 0 when closed", code == 0, "exit code %d" % code)
-    s.demo_err.close()
-    with open(s.demo_err.name) as f:
-        complaints = [l for l in f if "CRITICAL" in l or "WARNING" in l]
-    c.check("no GTK warnings", not complaints, "".join(complaints[:5]))
+    s.finish_demo(c)
+
+
+PAGE = """<!doctype html><html><head><meta charset="utf-8"></head>
+<body style="margin:0;background:#ffe080;font:16px sans-serif">
+<a href="https://example.invalid/elsewhere" target="_blank"
+   style="display:block;height:100px;background:#2060c0;color:white">a link to a new window</a>
+</body></html>"""
+
+
+def browse_scenario(s, c):
+    """A page in the web view: it loads, leaves the keyboard to the edit,
+    and sends a link that wants a new window to the desktop's browser."""
+    folder = os.path.abspath(s.out)
+    page = os.path.join(folder, "page.html")
+    with open(page, "w") as f:
+        f.write(PAGE)
+    # A stand-in for the desktop's default browser, found through the XDG
+    # files of this run only: it notes the address it was asked to open.
+    opened = os.path.join(folder, "opened.txt")
+    if os.path.exists(opened):
+        os.remove(opened)
+    browser = os.path.join(folder, "fake-browser")
+    with open(browser, "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % opened)
+    os.chmod(browser, 0o755)
+    apps = os.path.join(folder, "xdg-data", "applications")
+    os.makedirs(apps, exist_ok=True)
+    with open(os.path.join(apps, "e2e-browser.desktop"), "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=E2E browser\nExec=%s %%u\n"
+                "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n" % browser)
+    config = os.path.join(folder, "xdg-config")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "mimeapps.list"), "w") as f:
+        f.write("[Default Applications]\nx-scheme-handler/https=e2e-browser.desktop\n"
+                "x-scheme-handler/http=e2e-browser.desktop\n")
+    s.env.update(XDG_DATA_HOME=os.path.join(folder, "xdg-data"), XDG_CONFIG_HOME=config)
+
+    s.run_demo("file://" + page)
+    win = s.find("GtkDemo")
+    loaded = []
+
+    def read_line():
+        line = s.demo.stdout.readline()
+        loaded.append(line)
+        return "page loaded" in line
+
+    wait_for(read_line, "the page to load", timeout=20)
+    c.check("page loads in the web view", "file://" + page in loaded[-1], loaded[-1])
+    x, y, w, h = s.geometry(win)
+    time.sleep(0.3)
+    px = s.screenshot("page")
+    c.check("page painted below the edit", same_colour(px.at(x + w - 20, y + h - 20), (0xFF, 0xE0, 0x80)),
+            px.at(x + w - 20, y + h - 20))
+    s.type("kb")
+    wait_for(lambda: s.title(win) == "GtkDemo: kb", "typing to reach the edit", timeout=5)
+    c.check("the page leaves the keyboard to the edit", True)
+    s.click((x + 60, y + 150))
+    wait_for(lambda: os.path.exists(opened), "the default browser to be asked", timeout=10)
+    with open(opened) as f:
+        c.check("a new-window link opens in the default browser",
+                f.read().strip() == "https://example.invalid/elsewhere")
+    s.type("pg")
+    time.sleep(0.3)
+    c.check("after a click into the page, keys go to the page", s.title(win) == "GtkDemo: kb", s.title(win))
+    s.click((x + 100, y + 74))
+    s.type("!")
+    wait_for(lambda: s.title(win) == "GtkDemo: kb!", "a click on the edit to take the keyboard back", timeout=5)
+    c.check("a click on the form takes the keyboard back", True)
+    s.click((x + w - BUTTON_WIDTH // 2, y + 16))
+    s.finish_demo(c)
 
 
 def main():
@@ -288,6 +388,7 @@ def main():
     try:
         with Session(os.path.abspath(args.demo), args.out) as s:
             scenario(s, c)
+            browse_scenario(s, c)
     except (Failure, subprocess.SubprocessError, OSError) as e:
         c.failed.append(str(e))
         print("FAIL %s" % e)
