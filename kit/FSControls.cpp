@@ -29,18 +29,9 @@ void TFsGraphicControl::Dispatch(TMessage& Message) {
 
 void TFsGraphicControl::WMPaint(TWMPaint& Message) {
   if (!Message.DC() || ComponentState().Contains(csDestroying)) return;
-  FCanvas->Lock();
-  FCanvas->SetHandle(Message.DC());
-  try {
-    PaintBackground();
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  TCanvasPaintScope scope(*FCanvas, Message.DC());
+  PaintBackground();
+  Paint();
 }
 
 void TFsGraphicControl::PaintBackground() {

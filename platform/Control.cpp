@@ -451,17 +451,8 @@ void TGraphicControl::Dispatch(TMessage& Message) {
   }
   TWMPaint m(Message);
   if (!m.DC()) return;
-  FCanvas->Lock();
-  FCanvas->SetHandle(m.DC());
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  TCanvasPaintScope scope(*FCanvas, m.DC());
+  Paint();
 }
 
 

@@ -300,6 +300,25 @@ class TCanvas : public TPersistent {
   TNotifyEvent FOnChange;
 };
 
+// One paint on a canvas: locked and bound to DC from construction until
+// the scope ends, however it ends (a paint may throw).
+class TCanvasPaintScope {
+ public:
+  TCanvasPaintScope(TCanvas& Canvas, HDC DC) : FCanvas(Canvas) {
+    FCanvas.Lock();
+    FCanvas.SetHandle(DC);
+  }
+  ~TCanvasPaintScope() {
+    FCanvas.SetHandle(nullptr);
+    FCanvas.Unlock();
+  }
+  TCanvasPaintScope(const TCanvasPaintScope&) = delete;
+  TCanvasPaintScope& operator=(const TCanvasPaintScope&) = delete;
+
+ private:
+  TCanvas& FCanvas;
+};
+
 // The canvas a control paints with; whoever paints binds its handle.
 class TControlCanvas : public TCanvas {
   DECLARE_CLASS(TControlCanvas, TCanvas)
