@@ -5,7 +5,8 @@ Starts Xvfb (on a display number it picks itself) and openbox, runs the
 demo, and with xdotool drags it by its caption strip, resizes it from an
 edge, maximises and restores it, types Latin and CJK text, opens and
 dismisses the message box, uses the edit's context menu and closes it;
-then shows a local page in its web view. It reads every result from the
+then shows a local page in its web view and closes it through the window
+manager. It reads every result from the
 window system (geometry, state, title) and from screenshots, which it
 keeps in --out. Everything it started is stopped again, also on failure.
 """
@@ -302,8 +303,9 @@ def scenario(s, c):
     wait_for(lambda: s.title(win) == "GtkDemo: Z", "the context menu's Select All", timeout=5)
     c.check("context menu chooses an item", True)
 
-    # Escape closes the window and ends the program with code 0.
-    s.key("Escape")
+    # The close area closes the window and ends the program with code 0.
+    x, y, w, h = s.geometry(win)
+    s.click((x + w - BUTTON_WIDTH // 2, y + 16))
     s.finish_demo(c)
 
 
@@ -373,7 +375,8 @@ def browse_scenario(s, c):
     s.type("!")
     wait_for(lambda: s.title(win) == "GtkDemo: kb!", "a click on the edit to take the keyboard back", timeout=5)
     c.check("a click on the form takes the keyboard back", True)
-    s.click((x + w - BUTTON_WIDTH // 2, y + 16))
+    # Closing through the window manager (its Alt+F4) asks the form, which closes.
+    s.key("alt+F4")
     s.finish_demo(c)
 
 

@@ -12,13 +12,12 @@ constexpr TColor CloseColor = static_cast<TColor>(0x003030D0);
 constexpr TColor BadgeColor = static_cast<TColor>(0x0040B040);
 constexpr TColor FaceColor = static_cast<TColor>(0x00F0F0F0);
 
-TShape* MakeShape(TDemoForm* Form, TRect R, TColor Color, TShapeType Shape = stRectangle) {
+TShape* MakeShape(TDemoForm* Form, TRect R, TColor Color) {
   auto* s = new TShape(Form);
   s->SetParent(Form);
   s->SetBounds(R.Left, R.Top, R.Width(), R.Height());
   s->Brush()->SetColor(Color);
   s->Pen()->SetColor(Color);
-  s->SetShape(Shape);
   return s;
 }
 }  // namespace
@@ -39,7 +38,8 @@ TDemoForm::TDemoForm(TComponent* AOwner) : TForm(AOwner) {
   FTitle->Font()->SetColor(clWhite);
   FTitle->SetCaption(u"演示窗口 · 无边框");
 
-  FMaxArea = MakeShape(this, Rect(Width() - 2 * ButtonWidth, 0, Width() - ButtonWidth, CaptionHeight), MaxColor);
+  FMaxArea =
+      MakeShape(this, Rect(Width() - 2 * ButtonWidth, 0, Width() - ButtonWidth, CaptionHeight), MaxColor);
   FMaxArea->SetAnchors({akTop, akRight});
   FMaxArea->SetCursor(crHandPoint);
   FMaxArea->SetOnClick(Event<&TDemoForm::MaxAreaClick>(this));
@@ -48,12 +48,12 @@ TDemoForm::TDemoForm(TComponent* AOwner) : TForm(AOwner) {
   FCloseArea->SetCursor(crHandPoint);
   FCloseArea->SetOnClick(Event<&TDemoForm::CloseAreaClick>(this));
 
-  FBadge = MakeShape(this, Rect(20, 110, 80, 170), BadgeColor, stCircle);
-  FHint = new TLabel(this);
-  FHint->SetParent(this);
-  FHint->SetBounds(100, 130, 300, 20);
-  FHint->SetTransparent(true);
-  FHint->SetCaption(u"输入文字，回车显示消息框 (Enter), Esc 关闭");
+  MakeShape(this, Rect(20, 110, 80, 170), BadgeColor);
+  auto* hint = new TLabel(this);
+  hint->SetParent(this);
+  hint->SetBounds(100, 130, 300, 20);
+  hint->SetTransparent(true);
+  hint->SetCaption(u"输入文字，回车显示消息框 (Enter), Esc 关闭");
 
   FBox = new TEdit(this);
   FBox->SetParent(this);
@@ -81,8 +81,12 @@ void TDemoForm::WMNCHitTest(TWMNCHitTest& Message) {
   const bool left = p.X < FrameWidth, right = p.X >= w - FrameWidth;
   const bool top = p.Y < FrameWidth, bottom = p.Y >= h - FrameWidth;
   if (top || bottom || left || right) {
-    Message.Result = top ? (left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP)
-                     : bottom ? (left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM)
+    Message.Result = top      ? (left    ? HTTOPLEFT
+                                 : right ? HTTOPRIGHT
+                                         : HTTOP)
+                     : bottom ? (left    ? HTBOTTOMLEFT
+                                 : right ? HTBOTTOMRIGHT
+                                         : HTBOTTOM)
                               : (left ? HTLEFT : HTRIGHT);
     return;
   }

@@ -34,8 +34,6 @@ class TDemoForm : public TForm {
   TLabel* FTitle;
   TShape* FMaxArea;
   TShape* FCloseArea;
-  TShape* FBadge;
-  TLabel* FHint;
   TEdit* FBox;
   TWebBrowser* FBrowser = nullptr;
 };

@@ -93,7 +93,8 @@ void TGtkBackend::ProcessMessages() {
   while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
 }
 
-Integer TGtkBackend::MessageBox(TNativeWindow* Owner, const String& Text, const String& Caption, Cardinal Type) {
+Integer TGtkBackend::MessageBox(TNativeWindow* Owner, const String& Text, const String& Caption,
+                                Cardinal Type) {
   auto* owner = dynamic_cast<TGtkWindow*>(Owner);
   return RunMessageBox(owner ? owner->Window() : nullptr, Text, Caption, Type);
 }

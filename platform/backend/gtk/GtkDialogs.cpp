@@ -8,28 +8,40 @@ constexpr Cardinal IconMask = 0xF0;
 
 GtkButtonsType Buttons(Cardinal Type) {
   switch (Type & ButtonsMask) {
-    case MB_OKCANCEL: return GTK_BUTTONS_OK_CANCEL;
-    case MB_YESNO: return GTK_BUTTONS_YES_NO;
-    default: return GTK_BUTTONS_OK;
+    case MB_OKCANCEL:
+      return GTK_BUTTONS_OK_CANCEL;
+    case MB_YESNO:
+      return GTK_BUTTONS_YES_NO;
+    default:
+      return GTK_BUTTONS_OK;
   }
 }
 
 GtkMessageType Icon(Cardinal Type) {
   switch (Type & IconMask) {
-    case MB_ICONERROR: return GTK_MESSAGE_ERROR;
-    case MB_ICONWARNING: return GTK_MESSAGE_WARNING;
-    case MB_ICONINFORMATION: return GTK_MESSAGE_INFO;
-    default: return GTK_MESSAGE_OTHER;
+    case MB_ICONERROR:
+      return GTK_MESSAGE_ERROR;
+    case MB_ICONWARNING:
+      return GTK_MESSAGE_WARNING;
+    case MB_ICONINFORMATION:
+      return GTK_MESSAGE_INFO;
+    default:
+      return GTK_MESSAGE_OTHER;
   }
 }
 
 Integer Answer(gint Response, GtkButtonsType Buttons) {
   switch (Response) {
-    case GTK_RESPONSE_OK: return IDOK;
-    case GTK_RESPONSE_YES: return IDYES;
-    case GTK_RESPONSE_NO: return IDNO;
-    case GTK_RESPONSE_CANCEL: return IDCANCEL;
-    default: return Buttons == GTK_BUTTONS_OK ? IDOK : IDCANCEL;
+    case GTK_RESPONSE_OK:
+      return IDOK;
+    case GTK_RESPONSE_YES:
+      return IDYES;
+    case GTK_RESPONSE_NO:
+      return IDNO;
+    case GTK_RESPONSE_CANCEL:
+      return IDCANCEL;
+    default:
+      return Buttons == GTK_BUTTONS_OK ? IDOK : IDCANCEL;
   }
 }
 
@@ -59,8 +71,9 @@ struct TMenuRun {
 
 Integer RunMessageBox(GtkWindow* Owner, const String& Text, const String& Caption, Cardinal Type) {
   GtkButtonsType buttons = Buttons(Type);
-  GtkWidget* dialog = gtk_message_dialog_new(Owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             Icon(Type), buttons, "%s", ToUtf8(Text).c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(Owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             Icon(Type), buttons, "%s", ToUtf8(Text).c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(Caption).c_str());
   gtk_dialog_set_default_response(GTK_DIALOG(dialog),
                                   buttons == GTK_BUTTONS_YES_NO ? GTK_RESPONSE_YES : GTK_RESPONSE_OK);
@@ -76,13 +89,14 @@ Integer RunPopupMenu(GtkWindow* Owner, TPoint Client, const std::vector<TPopupMe
   g_object_ref_sink(menu);
   TMenuRun run{g_main_loop_new(nullptr, FALSE)};
   for (size_t i = 0; i < Items.size(); ++i) {
-    GtkWidget* item = Items[i].Caption.empty() ? gtk_separator_menu_item_new()
-                                               : gtk_menu_item_new_with_mnemonic(Mnemonic(Items[i].Caption).c_str());
+    GtkWidget* item = Items[i].Caption.empty()
+                          ? gtk_separator_menu_item_new()
+                          : gtk_menu_item_new_with_mnemonic(Mnemonic(Items[i].Caption).c_str());
     gtk_widget_set_sensitive(item, Items[i].Enabled);
     g_object_set_data(G_OBJECT(item), "vantrope-index", GSIZE_TO_POINTER(i));
     g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* item, gpointer data) {
-                       static_cast<TMenuRun*>(data)->Chosen =
-                           static_cast<Integer>(GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(item), "vantrope-index")));
+                       static_cast<TMenuRun*>(data)->Chosen = static_cast<Integer>(
+                           GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(item), "vantrope-index")));
                      }),
                      &run);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);

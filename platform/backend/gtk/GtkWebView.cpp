@@ -22,7 +22,8 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, WebKitWebContext* Context) {
   gtk_widget_set_can_focus(FView, FALSE);
   g_object_set_data(G_OBJECT(FView), ViewKey, this);
 
-  g_signal_connect(FView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  g_signal_connect(FView, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
                      GuardCallback("load-changed", [&] { Self(self)->LoadChanged(event); });
                    }),
                    this);
@@ -31,20 +32,22 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, WebKitWebContext* Context) {
                      GuardCallback("web-process-terminated", [&] { Self(self)->Crashed(); });
                    }),
                    this);
-  g_signal_connect(FView, "create",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer self) -> GtkWidget* {
-                     GuardCallback("create", [&] { Self(self)->OpenOutside(action); });
-                     return nullptr;
-                   }),
-                   this);
+  g_signal_connect(
+      FView, "create",
+      G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer self) -> GtkWidget* {
+        GuardCallback("create", [&] { Self(self)->OpenOutside(action); });
+        return nullptr;
+      }),
+      this);
   g_signal_connect(FView, "decide-policy",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                  gpointer self) -> gboolean {
+                   G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                  WebKitPolicyDecisionType type, gpointer self) -> gboolean {
                      return GuardCallback("decide-policy", FALSE,
                                           [&] { return gboolean(Self(self)->DecidePolicy(decision, type)); });
                    }),
                    this);
-  g_signal_connect(FView, "button-press-event", G_CALLBACK(+[](GtkWidget* view, GdkEventButton*, gpointer) -> gboolean {
+  g_signal_connect(FView, "button-press-event",
+                   G_CALLBACK(+[](GtkWidget* view, GdkEventButton*, gpointer) -> gboolean {
                      gtk_widget_set_can_focus(view, TRUE);
                      gtk_widget_grab_focus(view);
                      return FALSE;
@@ -83,7 +86,9 @@ void TGtkWebView::SetBounds(const TRect& Client) {
 
 void TGtkWebView::SetVisible(bool Visible) { gtk_widget_set_visible(FView, Visible); }
 
-void TGtkWebView::Navigate(const String& Url) { webkit_web_view_load_uri(WEBKIT_WEB_VIEW(FView), ToUtf8(Url).c_str()); }
+void TGtkWebView::Navigate(const String& Url) {
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(FView), ToUtf8(Url).c_str());
+}
 
 void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
   if (Event != WEBKIT_LOAD_FINISHED || !FSink) return;
@@ -106,7 +111,8 @@ void TGtkWebView::OpenOutside(WebKitNavigationAction* Action) {
 
 bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type) {
   if (Type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return false;
-  OpenOutside(webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(Decision)));
+  OpenOutside(
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(Decision)));
   webkit_policy_decision_ignore(Decision);
   return true;
 }

@@ -28,59 +28,103 @@ TPoint ClientPoint(gdouble X, gdouble Y) {
 
 bool ButtonOf(guint Number, TMouseButton& Button) {
   switch (Number) {
-    case 1: Button = mbLeft; return true;
-    case 2: Button = mbMiddle; return true;
-    case 3: Button = mbRight; return true;
-    default: return false;
+    case 1:
+      Button = mbLeft;
+      return true;
+    case 2:
+      Button = mbMiddle;
+      return true;
+    case 3:
+      Button = mbRight;
+      return true;
+    default:
+      return false;
   }
 }
 
 guint ButtonNumber(TMouseButton Button) {
   switch (Button) {
-    case mbLeft: return 1;
-    case mbMiddle: return 2;
-    default: return 3;
+    case mbLeft:
+      return 1;
+    case mbMiddle:
+      return 2;
+    default:
+      return 3;
   }
 }
 
 TShiftStateItem ButtonShift(TMouseButton Button) {
   switch (Button) {
-    case mbLeft: return ssLeft;
-    case mbMiddle: return ssMiddle;
-    default: return ssRight;
+    case mbLeft:
+      return ssLeft;
+    case mbMiddle:
+      return ssMiddle;
+    default:
+      return ssRight;
   }
 }
 
 bool EdgeOf(Integer HitCode, GdkWindowEdge& Edge) {
   switch (HitCode) {
-    case HTLEFT: Edge = GDK_WINDOW_EDGE_WEST; return true;
-    case HTRIGHT: Edge = GDK_WINDOW_EDGE_EAST; return true;
-    case HTTOP: Edge = GDK_WINDOW_EDGE_NORTH; return true;
-    case HTTOPLEFT: Edge = GDK_WINDOW_EDGE_NORTH_WEST; return true;
-    case HTTOPRIGHT: Edge = GDK_WINDOW_EDGE_NORTH_EAST; return true;
-    case HTBOTTOM: Edge = GDK_WINDOW_EDGE_SOUTH; return true;
-    case HTBOTTOMLEFT: Edge = GDK_WINDOW_EDGE_SOUTH_WEST; return true;
-    case HTBOTTOMRIGHT: Edge = GDK_WINDOW_EDGE_SOUTH_EAST; return true;
-    default: return false;
+    case HTLEFT:
+      Edge = GDK_WINDOW_EDGE_WEST;
+      return true;
+    case HTRIGHT:
+      Edge = GDK_WINDOW_EDGE_EAST;
+      return true;
+    case HTTOP:
+      Edge = GDK_WINDOW_EDGE_NORTH;
+      return true;
+    case HTTOPLEFT:
+      Edge = GDK_WINDOW_EDGE_NORTH_WEST;
+      return true;
+    case HTTOPRIGHT:
+      Edge = GDK_WINDOW_EDGE_NORTH_EAST;
+      return true;
+    case HTBOTTOM:
+      Edge = GDK_WINDOW_EDGE_SOUTH;
+      return true;
+    case HTBOTTOMLEFT:
+      Edge = GDK_WINDOW_EDGE_SOUTH_WEST;
+      return true;
+    case HTBOTTOMRIGHT:
+      Edge = GDK_WINDOW_EDGE_SOUTH_EAST;
+      return true;
+    default:
+      return false;
   }
 }
 
 const char* CursorName(TCursor Cursor) {
   switch (Cursor) {
-    case crNone: return "none";
-    case crCross: return "crosshair";
-    case crIBeam: return "text";
-    case crSizeNESW: return "nesw-resize";
-    case crSizeNS: return "ns-resize";
-    case crSizeNWSE: return "nwse-resize";
-    case crSizeWE: return "ew-resize";
-    case crHourGlass: return "wait";
-    case crNo: return "not-allowed";
-    case crAppStart: return "progress";
-    case crHelp: return "help";
-    case crHandPoint: return "pointer";
-    case crSizeAll: return "move";
-    default: return nullptr;  // the arrow
+    case crNone:
+      return "none";
+    case crCross:
+      return "crosshair";
+    case crIBeam:
+      return "text";
+    case crSizeNESW:
+      return "nesw-resize";
+    case crSizeNS:
+      return "ns-resize";
+    case crSizeNWSE:
+      return "nwse-resize";
+    case crSizeWE:
+      return "ew-resize";
+    case crHourGlass:
+      return "wait";
+    case crNo:
+      return "not-allowed";
+    case crAppStart:
+      return "progress";
+    case crHelp:
+      return "help";
+    case crHandPoint:
+      return "pointer";
+    case crSizeAll:
+      return "move";
+    default:
+      return nullptr;  // the arrow
   }
 }
 
@@ -134,7 +178,8 @@ TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend) : FSink(Si
             GuardCallback("draw", [&] { Self(self)->Draw(cr); });
             return TRUE;
           }));
-  Connect(FCanvas, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton* e, gpointer self) -> gboolean {
+  Connect(FCanvas, "button-press-event",
+          G_CALLBACK(+[](GtkWidget*, GdkEventButton* e, gpointer self) -> gboolean {
             GuardCallback("button-press-event", [&] { Self(self)->ButtonPress(*e); });
             return TRUE;
           }));
@@ -143,11 +188,13 @@ TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend) : FSink(Si
             GuardCallback("button-release-event", [&] { Self(self)->ButtonRelease(*e); });
             return TRUE;
           }));
-  Connect(FCanvas, "motion-notify-event", G_CALLBACK(+[](GtkWidget*, GdkEventMotion* e, gpointer self) -> gboolean {
+  Connect(FCanvas, "motion-notify-event",
+          G_CALLBACK(+[](GtkWidget*, GdkEventMotion* e, gpointer self) -> gboolean {
             GuardCallback("motion-notify-event", [&] { Self(self)->Motion(*e); });
             return TRUE;
           }));
-  Connect(FCanvas, "leave-notify-event", G_CALLBACK(+[](GtkWidget*, GdkEventCrossing* e, gpointer self) -> gboolean {
+  Connect(FCanvas, "leave-notify-event",
+          G_CALLBACK(+[](GtkWidget*, GdkEventCrossing* e, gpointer self) -> gboolean {
             GuardCallback("leave-notify-event", [&] { Self(self)->Leave(*e); });
             return FALSE;
           }));
@@ -160,7 +207,9 @@ TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend) : FSink(Si
             });
           }));
   Connect(FWindow, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer self) {
-            GuardCallback("realize", [&] { gtk_im_context_set_client_window(Self(self)->FIme, gtk_widget_get_window(widget)); });
+            GuardCallback("realize", [&] {
+              gtk_im_context_set_client_window(Self(self)->FIme, gtk_widget_get_window(widget));
+            });
           }));
   Connect(FWindow, "unrealize", G_CALLBACK(+[](GtkWidget*, gpointer self) {
             GuardCallback("unrealize", [&] { gtk_im_context_set_client_window(Self(self)->FIme, nullptr); });
@@ -168,9 +217,10 @@ TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend) : FSink(Si
   Connect(FWindow, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer self) -> gboolean {
             return GuardCallback("key-press-event", TRUE, [&] { return gboolean(Self(self)->KeyPress(*e)); });
           }));
-  Connect(FWindow, "key-release-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer self) -> gboolean {
-            return GuardCallback("key-release-event", TRUE, [&] { return gboolean(Self(self)->KeyRelease(*e)); });
-          }));
+  Connect(
+      FWindow, "key-release-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer self) -> gboolean {
+        return GuardCallback("key-release-event", TRUE, [&] { return gboolean(Self(self)->KeyRelease(*e)); });
+      }));
   Connect(FWindow, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEventFocus*, gpointer self) -> gboolean {
             GuardCallback("focus-in-event", [&] { Self(self)->FocusChanged(true); });
             return FALSE;
@@ -179,11 +229,12 @@ TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend) : FSink(Si
             GuardCallback("focus-out-event", [&] { Self(self)->FocusChanged(false); });
             return FALSE;
           }));
-  Connect(
-      FWindow, "set-focus",
-      G_CALLBACK(+[](GtkWindow*, GtkWidget*, gpointer self) { GuardCallback("set-focus", [&] { Self(self)->UpdateImeFocus(); }); }),
-      true);
-  Connect(FWindow, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEventConfigure*, gpointer self) -> gboolean {
+  Connect(FWindow, "set-focus", G_CALLBACK(+[](GtkWindow*, GtkWidget*, gpointer self) {
+            GuardCallback("set-focus", [&] { Self(self)->UpdateImeFocus(); });
+          }),
+          true);
+  Connect(FWindow, "configure-event",
+          G_CALLBACK(+[](GtkWidget*, GdkEventConfigure*, gpointer self) -> gboolean {
             GuardCallback("configure-event", [&] { Self(self)->ScheduleConfigure(); });
             return FALSE;
           }));
@@ -361,7 +412,8 @@ void TGtkWindow::Draw(cairo_t* Cairo) {
     // For start-up measurements (bench/): when the first frame was drawn,
     // on the monotonic clock.
     if (std::getenv("VANTROPE_TRACE_FIRST_FRAME")) {
-      std::fprintf(stderr, "vantrope: first frame at %lld us\n", static_cast<long long>(g_get_monotonic_time()));
+      std::fprintf(stderr, "vantrope: first frame at %lld us\n",
+                   static_cast<long long>(g_get_monotonic_time()));
     }
   }
 }
@@ -420,7 +472,8 @@ void TGtkWindow::SendImeKey(TShiftState Shift, bool Repeat, const String& Chars,
 bool TGtkWindow::KeyPress(GdkEventKey& Event) {
   // A web view that holds the keyboard gets its keys from GTK itself.
   if (gtk_window_get_focus(Window())) return false;
-  TKeyLevels levels = KeyLevels(gdk_keymap_get_for_display(gtk_widget_get_display(FWindow)), Event.hardware_keycode);
+  TKeyLevels levels =
+      KeyLevels(gdk_keymap_get_for_display(gtk_widget_get_display(FWindow)), Event.hardware_keycode);
   Word key = VirtualKey(Event.keyval, levels);
   TShiftState shift = KeyShiftState(Event.state, key, true);
   bool repeat = !FKeysDown.insert(Event.hardware_keycode).second;
@@ -451,7 +504,8 @@ bool TGtkWindow::KeyRelease(GdkEventKey& Event) {
   if (gtk_window_get_focus(Window())) return false;
   FKeysDown.erase(Event.hardware_keycode);
   if (FImeFocused && gtk_im_context_filter_keypress(FIme, &Event)) return true;
-  TKeyLevels levels = KeyLevels(gdk_keymap_get_for_display(gtk_widget_get_display(FWindow)), Event.hardware_keycode);
+  TKeyLevels levels =
+      KeyLevels(gdk_keymap_get_for_display(gtk_widget_get_display(FWindow)), Event.hardware_keycode);
   Word key = VirtualKey(Event.keyval, levels);
   if (key != 0) FSink.NativeKeyUp(key, KeyShiftState(Event.state, key, false));
   return true;
@@ -493,8 +547,10 @@ void TGtkWindow::SendPreedit() {
   g_free(text);
   FComposing = !utf8.empty();
   // The cursor counts characters; the form counts UTF-16 units.
-  const char* end = g_utf8_offset_to_pointer(utf8.c_str(), std::clamp<glong>(cursor, 0, g_utf8_strlen(utf8.c_str(), -1)));
-  Integer cursor16 = static_cast<Integer>(FromUtf8(std::string_view(utf8.c_str(), end - utf8.c_str())).size());
+  const char* end =
+      g_utf8_offset_to_pointer(utf8.c_str(), std::clamp<glong>(cursor, 0, g_utf8_strlen(utf8.c_str(), -1)));
+  Integer cursor16 =
+      static_cast<Integer>(FromUtf8(std::string_view(utf8.c_str(), end - utf8.c_str())).size());
   FSink.NativeImePreedit(FromUtf8(utf8), cursor16);
 }
 
