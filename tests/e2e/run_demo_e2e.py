@@ -39,7 +39,9 @@ class Session:
         self.demo_path = demo
         self.out = out
         self.procs = []
-        self.env = dict(os.environ, LC_ALL="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+        # GTK's own input method: composition works the same on every machine.
+        self.env = dict(os.environ, LC_ALL="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11",
+                        GTK_IM_MODULE="gtk-im-context-simple")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.demo = None
         self.shots = 0
@@ -279,6 +281,15 @@ def scenario(s, c):
     s.key("BackSpace")
     wait_for(lambda: s.title(win) == "GtkDemo: Hello World中文输", "Backspace to delete", timeout=5)
     c.check("Backspace deletes one character", True)
+    # A character composed in the input method (Ctrl+Shift+U, its code,
+    # Space): shown while composed, typed when confirmed.
+    s.key("ctrl+shift+u", "5", "b", "5", "7")
+    time.sleep(0.3)
+    s.screenshot("composing")
+    c.check("nothing typed while composing", s.title(win) == "GtkDemo: Hello World中文输", s.title(win))
+    s.key("space")
+    wait_for(lambda: s.title(win) == "GtkDemo: Hello World中文输字", "the composed character", timeout=5)
+    c.check("input method composes a character", True)
     s.screenshot("typed")
 
     # Enter opens the message box; Enter dismisses it.
