@@ -235,6 +235,11 @@ def scenario(s, c):
     centred = ((SCREEN[0] - DEMO_SIZE[0]) // 2, (SCREEN[1] - DEMO_SIZE[1]) // 2)
     c.check("opens centred at its size", near(g[:2], centred) and near(g[2:], DEMO_SIZE), "geometry %s" % (g,))
 
+    icon = s.x(["xprop", "-id", win, "_NET_WM_ICON"])
+    sizes = re.findall(r"Icon \((\d+) x (\d+)\)", icon)
+    c.check("program icon at every size given", sorted(sizes) == [("16", "16"), ("32", "32"), ("48", "48")],
+            str(sizes))
+
     px = s.screenshot("start")
     x, y, w, h = g
     c.check("caption strip painted", same_colour(px.at(x + 250, y + 20), STRIP), px.at(x + 250, y + 20))
