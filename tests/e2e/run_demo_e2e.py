@@ -6,7 +6,7 @@ demo, and with xdotool drags it by its caption strip, resizes it from an
 edge, maximises and restores it, types Latin and CJK text, opens and
 dismisses the message box, uses the edit's context menu and closes it;
 then shows a local page in its web view and closes it through the window
-manager. It reads every result from the
+manager; last it runs at twice the pixels per point. It reads every result from the
 window system (geometry, state, title) and from screenshots, which it
 keeps in --out. Everything it started is stopped again, also on failure.
 """
@@ -319,6 +319,11 @@ def scenario(s, c):
     wait_for(lambda: s.title(win) == "GtkDemo: Z", "the context menu's Select All", timeout=5)
     c.check("context menu chooses an item", True)
 
+    # Through the clipboard: copy everything, paste it at the end.
+    s.key("ctrl+a", "ctrl+c", "End", "ctrl+v")
+    wait_for(lambda: s.title(win) == "GtkDemo: ZZ", "the pasted text", timeout=5)
+    c.check("copy and paste through the clipboard", True)
+
     # The close area closes the window and ends the program with code 0.
     x, y, w, h = s.geometry(win)
     s.click((x + w - BUTTON_WIDTH // 2, y + 16))
@@ -396,6 +401,28 @@ def browse_scenario(s, c):
     s.finish_demo(c)
 
 
+def hidpi_scenario(s, c):
+    """At twice the pixels per point the window keeps its logical size and
+    paints every device pixel itself."""
+    s.env["GDK_SCALE"] = "2"
+    s.run_demo()
+    win = s.find("GtkDemo")
+    size = (DEMO_SIZE[0] * 2, DEMO_SIZE[1] * 2)
+    wait_for(lambda: near(s.geometry(win)[2:], size), "the window to take its size at scale 2")
+    g = s.geometry(win)
+    c.check("scale 2: twice the device pixels, centred",
+            near(g, ((SCREEN[0] - size[0]) // 2, (SCREEN[1] - size[1]) // 2) + size), "geometry %s" % (g,))
+    x, y, w, h = g
+    px = s.screenshot("scale-2")
+    c.check("scale 2: strip and close area at device size",
+            same_colour(px.at(x + w - 2 * BUTTON_WIDTH + 2, y + 2 * CAPTION_HEIGHT - 2), CLOSE) and
+            same_colour(px.at(x + w - 2 * BUTTON_WIDTH - 2, y + 2 * CAPTION_HEIGHT + 2), FACE),
+            px.at(x + w - 2 * BUTTON_WIDTH + 2, y + 2 * CAPTION_HEIGHT - 2))
+    s.click((x + w - BUTTON_WIDTH, y + CAPTION_HEIGHT))
+    s.finish_demo(c)
+    del s.env["GDK_SCALE"]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--demo", required=True)
@@ -408,6 +435,7 @@ def main():
         with Session(os.path.abspath(args.demo), args.out) as s:
             scenario(s, c)
             browse_scenario(s, c)
+            hidpi_scenario(s, c)
     except (Failure, subprocess.SubprocessError, OSError) as e:
         c.failed.append(str(e))
         print("FAIL %s" % e)
