@@ -161,10 +161,12 @@ TPress CurrentPress(TPoint Screen, TMouseButton Button) {
 }  // namespace
 
 TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend) : FSink(Sink), FBackend(Backend) {
-  FWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  // Our own references keep every widget we point at alive until we go,
+  // whatever GTK does with the window meanwhile.
+  FWindow = GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
   gtk_window_set_decorated(Window(), FALSE);
-  FOverlay = gtk_overlay_new();
-  FCanvas = gtk_drawing_area_new();
+  FOverlay = GTK_WIDGET(g_object_ref_sink(gtk_overlay_new()));
+  FCanvas = GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()));
   gtk_widget_add_events(FCanvas, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                      GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
   gtk_container_add(GTK_CONTAINER(FOverlay), FCanvas);
@@ -276,6 +278,9 @@ TGtkWindow::~TGtkWindow() {
   gtk_im_context_set_client_window(FIme, nullptr);
   g_object_unref(FIme);
   gtk_widget_destroy(FWindow);
+  g_object_unref(FCanvas);
+  g_object_unref(FOverlay);
+  g_object_unref(FWindow);
   for (auto& [cursor, shape] : FCursors) {
     if (shape) g_object_unref(shape);
   }
