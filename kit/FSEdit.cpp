@@ -35,6 +35,9 @@ void TFsCustomEdit::Dispatch(TMessage& Message) {
     case WM_NCPAINT:
       WMNCPaint(Message);
       break;
+    case WM_PASTE:
+      WMPaste(Message);
+      break;
     default:
       inherited::Dispatch(Message);
   }
@@ -163,6 +166,14 @@ void TFsCustomEdit::CMMouseLeave(TMessage& Message) {
   InvalidateFrame();
   TComponentTracker alive(this);
   if (ControlTextEmpty()) SetShowingTip(true);
+  if (alive.Alive()) inherited::Dispatch(Message);
+}
+
+void TFsCustomEdit::WMPaste(TMessage& Message) {
+  // Pasted text goes into an empty box, never into the tip: text held
+  // while the tip shows counts as tip and would be lost with it.
+  TComponentTracker alive(this);
+  SetShowingTip(false);
   if (alive.Alive()) inherited::Dispatch(Message);
 }
 

@@ -71,6 +71,7 @@ class TFsCustomEdit : public TCustomEdit {
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
   void CMParentFontChanged(TMessage& Message);
+  void WMPaste(TMessage& Message);
   void WMNCCalcSize(TWMNCCalcSize& Message);
   void WMNCPaint(TMessage& Message);
 

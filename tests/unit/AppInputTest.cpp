@@ -170,6 +170,27 @@ TEST_F(AppInputTest, TheTipCanBeNeitherSelectedNorClickedInto) {
   EXPECT_TRUE(Fm->etwanwan->ShowingTip());
 }
 
+TEST_F(AppInputTest, PastingFromTheContextMenuOnTheTipLeavesOnlyThePastedName) {
+  THeadlessWindow& w = Window();
+  w.SetPopupMenuHook([](TPoint, const std::vector<TPopupMenuItem>& Items) {
+    for (size_t i = 0; i < Items.size(); ++i) {
+      if (Items[i].Caption == u"&Paste") return static_cast<Integer>(i);
+    }
+    return -1;
+  });
+  Headless().SetClipboardText(u"旺旺");
+  TPoint box{Fm->etwanwan->Left() + 40, Fm->etwanwan->Top() + 10};
+  w.MouseMove(box.X, box.Y);
+  ASSERT_TRUE(Fm->etwanwan->ShowingTip());
+  w.MouseDown(mbRight, box.X, box.Y);
+  w.MouseUp(mbRight, box.X, box.Y);
+  EXPECT_FALSE(Fm->etwanwan->ShowingTip());
+  EXPECT_EQ(Fm->etwanwan->TCustomEdit::GetText(), u"旺旺") << "never mixed with the tip";
+  w.Key(VK_RETURN);
+  ASSERT_NE(WebView(), nullptr);
+  EXPECT_EQ(WebView()->Navigations().back(), u"http://vantrope.test/g/#username=旺旺");
+}
+
 TEST_F(AppInputTest, FocusComingBackHidesTheTipAfterOnEnter) {
   Fm->FocusControl(nullptr);
   EXPECT_TRUE(Fm->etwanwan->ShowingTip()) << "leaving an empty box shows the tip";

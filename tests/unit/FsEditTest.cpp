@@ -228,6 +228,28 @@ TEST_F(FsEditTest, ShowTipAndShowingTip) {
   }
 }
 
+TEST_F(FsEditTest, APasteGoesIntoAnEmptyBoxNeverIntoTheTip) {
+  struct Case {
+    const char* name;
+    String clipboard;
+    String text;
+  } cases[] = {
+      {"text", u"旺旺", u"旺旺"},
+      {"only line breaks: nothing to paste, the box is still emptied", u"\r\n", u""},
+  };
+  TFsEdit* e = NewBox();
+  Show();
+  e->SetFocus();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    e->SetShowingTip(true);
+    Headless().SetClipboardText(c.clipboard);
+    e->Perform(WM_PASTE, 0, 0);
+    ExpectTipState(e, false);
+    EXPECT_EQ(ControlText(e), c.text);
+  }
+}
+
 TEST_F(FsEditTest, APasswordCharacterNeverMasksTheTip) {
   TFsEdit* e = NewBox();
   e->SetPasswordChar(u'*');
