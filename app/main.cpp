@@ -1,10 +1,17 @@
 // The program: one lookup window; the process ends with code 0 when it closes.
+#include <iostream>
+
 #include "Forms.h"
 #include "GtkBackend.h"
 #include "uFmNoBorderCustom.h"
 
 int main() {
-  InstallGtkBackend(nullptr, nullptr);
+  try {
+    InstallGtkBackend(nullptr, nullptr);
+  } catch (const Exception& e) {
+    std::cerr << "vantrope: " << ToUtf8(e.Message()) << "\n";
+    return 1;
+  }
   Application->Initialize();
   Application->SetMainFormOnTaskBar(true);
   Application->SetTitle(u"DorimelVantrope");

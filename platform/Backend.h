@@ -96,6 +96,8 @@ class TNativeWindow {
   // HitCode is one of the sizing codes HTLEFT .. HTBOTTOMRIGHT.
   virtual void BeginResizeDrag(Integer HitCode, TPoint Screen, TMouseButton Button) = 0;
   virtual void SetCursor(TCursor Cursor) = 0;
+  // The hint (tooltip) for where the pointer rests now; empty for none.
+  virtual void SetHint(const String& Text) = 0;
   // Device pixels per logical pixel.
   virtual Integer ScaleFactor() const = 0;
   // The input method follows the focused edit control.

@@ -56,12 +56,6 @@ TShape::TShape(TComponent* AOwner)
 
 TShape::~TShape() = default;
 
-void TShape::SetShape(TShapeType Value) {
-  if (FShape == Value) return;
-  FShape = Value;
-  Invalidate();
-}
-
 void TShape::Paint() {
   TCanvas* c = Canvas();
   c->SetPen(FPen.get());
@@ -137,7 +131,6 @@ void RegisterExtCtrlsClasses() {
       .Property("Anchors", &TShape::Anchors, &TShape::SetAnchors, TAnchors{akLeft, akTop})
       .Object("Brush", &TShape::Brush)
       .Object("Pen", &TShape::Pen)
-      .Property("Shape", &TShape::Shape, &TShape::SetShape, stRectangle)
       .Property("Visible", &TShape::Visible, &TShape::SetVisible, true);
   RegisterClass<TTimer>()
       .Property("Enabled", &TTimer::Enabled, &TTimer::SetEnabled, true)

@@ -32,6 +32,7 @@ enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, 
 
 ENUM_NAMES(TShapeType, "stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse", "stCircle");
 
+// A rectangle outlined with Pen and filled with Brush.
 class TShape : public TGraphicControl {
   DECLARE_CLASS(TShape, TGraphicControl)
  public:
@@ -41,8 +42,6 @@ class TShape : public TGraphicControl {
   void SetBrush(TBrush* Value) { FBrush->Assign(Value); }
   TPen* Pen() const { return FPen.get(); }
   void SetPen(TPen* Value) { FPen->Assign(Value); }
-  TShapeType Shape() const { return FShape; }
-  void SetShape(TShapeType Value);
 
  protected:
   void Paint() override;
@@ -51,7 +50,6 @@ class TShape : public TGraphicControl {
   void StyleChanged(TObject* Sender) { Invalidate(); }
   std::unique_ptr<TBrush> FBrush;
   std::unique_ptr<TPen> FPen;
-  TShapeType FShape = stRectangle;
 };
 
 class TTimer : public TComponent {

@@ -217,6 +217,7 @@ void TCustomForm::SetVisible(bool Value) {
     if (FNative) FNative->Hide();
     SetVisibleQuietly(false);
     FActive = false;
+    BroadcastShowing();
     return;
   }
   HandleNeeded();
@@ -232,7 +233,20 @@ void TCustomForm::SetVisible(bool Value) {
     ApplyState(wanted, false);
   }
   Activate();
+  BroadcastShowing();
   InvalidateRect(Rect(0, 0, Width(), Height()));
+}
+
+void TCustomForm::BroadcastShowing() {
+  std::function<void(TWinControl*)> tell = [&tell](TWinControl* w) {
+    for (Integer i = 0; i < w->ControlCount(); ++i) {
+      if (auto* child = dynamic_cast<TWinControl*>(w->Controls(i))) {
+        child->Perform(CM_SHOWINGCHANGED, 0, 0);
+        tell(child);
+      }
+    }
+  };
+  tell(this);
 }
 
 void TCustomForm::PlaceOnScreen() {
@@ -409,10 +423,22 @@ TControl* TCustomForm::MouseTarget(TPoint Client) const {
   return c ? c : const_cast<TCustomForm*>(this);
 }
 
+namespace {
+// A control that shows hints shows its own, or the nearest parent's.
+String HintFor(const TControl* Control) {
+  if (!Control || !Control->ShowHint()) return {};
+  for (const TControl* c = Control; c; c = c->Parent()) {
+    if (!c->Hint().empty()) return c->Hint();
+  }
+  return {};
+}
+}  // namespace
+
 void TCustomForm::SetMouseControl(TControl* Control) {
   if (Control == FMouseControl) return;
   TControl* old = FMouseControl;
   FMouseControl = Control;
+  if (FNative) FNative->SetHint(HintFor(Control));
   if (Control) Control->FreeNotification(this);
   if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
   if (Control && FMouseControl == Control) Control->Perform(CM_MOUSEENTER, 0, 0);
@@ -432,6 +458,8 @@ void TCustomForm::NativeConfigure(const TRect& ScreenBounds) {
     FFromNative = true;
     try {
       SetBounds(ScreenBounds.Left, ScreenBounds.Top, ScreenBounds.Width(), ScreenBounds.Height());
+      // The bounds may be unchanged while the scale factor changed.
+      EnsureBackBuffer();
     } catch (...) {
       FFromNative = false;
       throw;

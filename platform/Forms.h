@@ -102,6 +102,7 @@ class TCustomForm : public TWinControl, private INativeWindowSink {
   void SendSize();
   void ApplyState(TWindowState Value, bool FromNative);
   void Activate();
+  void BroadcastShowing();
   void PlaceOnScreen();
   void EnsureBackBuffer();
   TControl* MouseTarget(TPoint Client) const;

@@ -87,6 +87,8 @@ constexpr Cardinal CM_MOUSELEAVE = CM_BASE + 20;
 constexpr Cardinal CM_ENTER = CM_BASE + 27;
 constexpr Cardinal CM_EXIT = CM_BASE + 28;
 constexpr Cardinal CM_SHOWHINTCHANGED = CM_BASE + 36;
+// The top-level window was shown or hidden: sent to every windowed control.
+constexpr Cardinal CM_SHOWINGCHANGED = CM_BASE + 37;
 // The input method's text being composed changed: wParam is the cursor
 // inside it, lParam points to the String.
 constexpr Cardinal CM_IMEPREEDIT = CM_BASE + 200;

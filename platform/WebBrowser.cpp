@@ -12,7 +12,7 @@ TWebBrowser::~TWebBrowser() = default;
 
 void TWebBrowser::Dispatch(TMessage& Message) {
   inherited::Dispatch(Message);
-  if (Message.Msg == CM_VISIBLECHANGED) UpdateView();
+  if (Message.Msg == CM_VISIBLECHANGED || Message.Msg == CM_SHOWINGCHANGED) UpdateView();
 }
 
 void TWebBrowser::Navigate(const String& Url) {
@@ -49,8 +49,7 @@ void TWebBrowser::UpdateView() {
   if (!FView) return;
   TPoint origin = WindowOrigin();
   FView->SetBounds(Bounds(origin.X, origin.Y, Width(), Height()));
-  bool shown = FBrowserVisible;
-  for (const TControl* c = this; c; c = c->Parent()) shown = shown && c->Visible();
+  bool shown = FBrowserVisible && Showing();
   FView->SetVisible(shown);
 }
 

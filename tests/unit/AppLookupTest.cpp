@@ -125,3 +125,13 @@ TEST_F(AppFixture, LinkLabelHoverColourAndVendorPage) {
   w.Click(label.X, label.Y);  // a failed open is silent
   EXPECT_TRUE(Headless().MessageBoxes().empty());
 }
+
+TEST_F(AppFixture, HintsFollowThePointer) {
+  THeadlessWindow& w = Start();
+  w.MouseMove(Fm->lbUrl->Left() + 3, Fm->lbUrl->Top() + 3);
+  EXPECT_EQ(w.Hint(), u"点击使用 更多工具");
+  w.MouseMove(Fm->etwanwan->Left() + 10, Fm->etwanwan->Top() + 10);
+  EXPECT_EQ(w.Hint(), u"输入旺旺名称");
+  w.MouseMove(150, 60);
+  EXPECT_EQ(w.Hint(), u"");
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ExtCtrls.h"
+#include "WebBrowser.h"
 #include "FormFixture.h"
 #include "WinApi.h"
 
@@ -251,4 +252,16 @@ TEST_F(ControlsTest, DeletingAWindowedChildLeavesNoTraceInItsParent) {
   EXPECT_EQ(Form->ActiveControl(), nullptr);
   win.Key('A');  // goes to the form, not to the freed child
   EXPECT_EQ(Form->FindNextControl(nullptr, true), nullptr);
+}
+
+TEST_F(ControlsTest, APageOpenedBeforeTheWindowShowsAppearsWithIt) {
+  auto* browser = new TWebBrowser(Form);
+  browser->SetParent(Form);
+  browser->Navigate(u"http://example.test/");
+  THeadlessWebView* view = Headless().WebViews().back();
+  EXPECT_FALSE(view->Visible());
+  Show();
+  EXPECT_TRUE(view->Visible());
+  Form->Hide();
+  EXPECT_FALSE(view->Visible());
 }

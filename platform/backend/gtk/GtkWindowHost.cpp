@@ -363,6 +363,10 @@ void TGtkWindow::BeginResizeDrag(Integer HitCode, TPoint Screen, TMouseButton Bu
   gtk_window_begin_resize_drag(Window(), edge, static_cast<gint>(press.Button), press.X, press.Y, press.Time);
 }
 
+void TGtkWindow::SetHint(const String& Text) {
+  gtk_widget_set_tooltip_text(FCanvas, Text.empty() ? nullptr : ToUtf8(Text).c_str());
+}
+
 void TGtkWindow::SetCursor(TCursor Cursor) {
   if (Cursor == crArrow) Cursor = crDefault;
   GdkWindow* target = gtk_widget_get_window(FCanvas);

@@ -32,6 +32,7 @@ class TGtkWindow : public TNativeWindow {
   void BeginMoveDrag(TPoint Screen, TMouseButton Button) override;
   void BeginResizeDrag(Integer HitCode, TPoint Screen, TMouseButton Button) override;
   void SetCursor(TCursor Cursor) override;
+  void SetHint(const String& Text) override;
   Integer ScaleFactor() const override;
   void SetImeFocus(bool Focused) override;
   void SetImeCursorArea(const TRect& Client) override;

@@ -179,6 +179,13 @@ void THeadlessWindow::WmSetState(TWindowState State) {
   AfterInput();
 }
 
+void THeadlessWindow::WmConfigure(const TRect& ScreenBounds) {
+  FBounds = ScreenBounds;
+  if (FState == wsNormal) FNormalBounds = ScreenBounds;
+  FSink.NativeConfigure(ScreenBounds);
+  AfterInput();
+}
+
 void THeadlessWindow::SetActive(bool Active) {
   FSink.NativeActivate(Active);
   AfterInput();
@@ -218,7 +225,10 @@ THeadlessWebView::~THeadlessWebView() {
   }
 }
 
-void THeadlessWebView::Navigate(const String& Url) { FNavigations.push_back(Url); }
+void THeadlessWebView::Navigate(const String& Url) {
+  FNavigations.push_back(Url);
+  if (gHeadless && gHeadless->FNavigationHook) gHeadless->FNavigationHook(Url);
+}
 
 void THeadlessWebView::FinishLoad() {
   if (FSink && !FNavigations.empty()) FSink->WebLoadFinished(FNavigations.back());
@@ -300,6 +310,7 @@ void THeadlessBackend::Reset() {
   FClipboard.clear();
   FAnswer = 1;
   FHook = nullptr;
+  FNavigationHook = nullptr;
   FShellFails = false;
   FScreen = {1920, 1080};
 }

@@ -30,6 +30,7 @@ class THeadlessWindow : public TNativeWindow {
   void BeginMoveDrag(TPoint Screen, TMouseButton Button) override;
   void BeginResizeDrag(Integer HitCode, TPoint Screen, TMouseButton Button) override;
   void SetCursor(TCursor Cursor) override { FCursor = Cursor; }
+  void SetHint(const String& Text) override { FHint = Text; }
   Integer ScaleFactor() const override { return FScale; }
   void SetImeFocus(bool Focused) override { FImeFocus = Focused; }
   void SetImeCursorArea(const TRect& Client) override { FImeArea = Client; }
@@ -49,6 +50,7 @@ class THeadlessWindow : public TNativeWindow {
   bool Visible() const { return FVisible; }
   const String& Title() const { return FTitle; }
   TCursor Cursor() const { return FCursor; }
+  const String& Hint() const { return FHint; }
   bool ImeFocus() const { return FImeFocus; }
   const TRect& ImeArea() const { return FImeArea; }
   int ImeResets() const { return FImeResets; }
@@ -80,6 +82,9 @@ class THeadlessWindow : public TNativeWindow {
   // The window manager closes, maximises, minimises or restores the window.
   void WmClose();
   void WmSetState(TWindowState State);
+  // The window manager moved or resized the window: a drag ended, or the
+  // screen changed under a maximised window.
+  void WmConfigure(const TRect& ScreenBounds);
   void SetActive(bool Active);
   // The cursor the window shows at a point.
   TCursor CursorAt(Integer X, Integer Y);
@@ -101,6 +106,7 @@ class THeadlessWindow : public TNativeWindow {
   bool FVisible = false;
   String FTitle;
   TCursor FCursor = crDefault;
+  String FHint;
   bool FImeFocus = false;
   TRect FImeArea;
   int FImeResets = 0;
@@ -170,6 +176,8 @@ class THeadlessBackend : public TBackend {
   // while the box is up.
   void SetMessageBoxAnswer(Integer Answer) { FAnswer = Answer; }
   void SetMessageBoxHook(std::function<void(const TMessageBoxCall&)> Hook) { FHook = std::move(Hook); }
+  // Called with every address a web view is asked to load, as it is asked.
+  void SetNavigationHook(std::function<void(const String&)> Hook) { FNavigationHook = std::move(Hook); }
   const std::vector<String>& ShellOpens() const { return FShellOpens; }
   void SetShellOpenFails(bool Fails) { FShellFails = Fails; }
   const std::vector<THeadlessWindow*>& Windows() const { return FWindows; }
@@ -194,6 +202,7 @@ class THeadlessBackend : public TBackend {
   std::vector<TMessageBoxCall> FMessageBoxes;
   Integer FAnswer = 1;
   std::function<void(const TMessageBoxCall&)> FHook;
+  std::function<void(const String&)> FNavigationHook;
   std::vector<String> FShellOpens;
   bool FShellFails = false;
   String FClipboard;
