@@ -3,13 +3,13 @@
 program, on a virtual display, alternating the two over several runs.
 
   exec -> first frame: from just before exec to the first frame drawn (both
-      programs report it on the monotonic clock; the demo when run with
-      VANTROPE_TRACE_FIRST_FRAME set).
+      programs report it on the monotonic clock; the demo only when built
+      with -DVANTROPE_BENCH=ON).
   peak RSS: VmHWM of the program's process once it has settled; with a page,
       also the sum of the peaks of the web processes it started.
   exec -> page loaded: the same with a local page in the web view.
 
-Usage: bench/startup_rss.py --demo build-gtk/tools/gtkdemo/gtkdemo [--runs 7]
+Usage: bench/startup_rss.py --demo build-perf/tools/gtkdemo/gtkdemo [--runs 7]
 (builds bench/bare_gtk.c into the demo's build folder). Not part of ./test.
 """
 import argparse
@@ -95,7 +95,7 @@ def main():
     subprocess.run(["cc", "-O2", "-o", bare, os.path.join(HERE, "bare_gtk.c")] + flags, check=True)
 
     procs = []
-    env = dict(os.environ, LC_ALL="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11", VANTROPE_TRACE_FIRST_FRAME="1")
+    env = dict(os.environ, LC_ALL="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11")
     env.pop("WAYLAND_DISPLAY", None)
     with tempfile.TemporaryDirectory() as tmp:
         page = os.path.join(tmp, "page.html")

@@ -91,8 +91,15 @@ void TGtkWebView::Navigate(const String& Url) {
 }
 
 void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
-  if (Event != WEBKIT_LOAD_FINISHED || !FSink) return;
+  if (Event != WEBKIT_LOAD_FINISHED) return;
   const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(FView));
+#ifdef VANTROPE_BENCH
+  // Benchmark builds only (bench/): when a page finished loading, on the
+  // monotonic clock.
+  std::fprintf(stderr, "vantrope: page loaded at %lld us: %s\n", static_cast<long long>(g_get_monotonic_time()),
+               uri ? uri : "");
+#endif
+  if (!FSink) return;
   FSink->WebLoadFinished(FromUtf8(uri ? uri : ""));
 }
 

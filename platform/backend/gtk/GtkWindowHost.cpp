@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <ctime>
+#include <utility>
 
 #include "GtkBackend.h"
 #include "GtkDialogs.h"
@@ -416,15 +417,16 @@ void TGtkWindow::Draw(cairo_t* Cairo) {
     cairo_set_operator(Cairo, CAIRO_OPERATOR_SOURCE);
     cairo_paint(Cairo);
   }
-  if (!FFirstFrameShown) {
-    FFirstFrameShown = true;
-    // For start-up measurements (bench/): when the first frame was drawn,
-    // on the monotonic clock.
-    if (std::getenv("VANTROPE_TRACE_FIRST_FRAME")) {
-      std::fprintf(stderr, "vantrope: first frame at %lld us\n",
-                   static_cast<long long>(g_get_monotonic_time()));
-    }
+#ifdef VANTROPE_BENCH
+  // Benchmark builds only (bench/): when the program's first frame was
+  // drawn, on the monotonic clock, and the processor time spent until then.
+  static bool reported = false;
+  if (!std::exchange(reported, true)) {
+    std::fprintf(stderr, "vantrope: first frame at %lld us, cpu %lld us\n",
+                 static_cast<long long>(g_get_monotonic_time()),
+                 static_cast<long long>(std::clock()) * 1000000 / CLOCKS_PER_SEC);
   }
+#endif
 }
 
 void TGtkWindow::TakeKeyboard() {

@@ -94,7 +94,6 @@ class TGtkWindow : public TNativeWindow {
   bool FWantIconified = false;
   Integer FScale = 1;
   bool FActive = false;
-  bool FFirstFrameShown = false;
   // Physical keys held down, to tell auto-repeat from a new press.
   std::set<guint16> FKeysDown;
   bool FImeWanted = false;

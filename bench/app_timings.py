@@ -1,0 +1,364 @@
+#!/usr/bin/env python3
+"""The program side by side with bare GTK 3 and WebKitGTK programs, on a
+virtual display (Xvfb + openbox), alternating them over several runs and
+printing medians and ratios.
+
+  start-up: exec -> first frame painted (wall clock), the processor time
+      spent until then (both programs report both on stderr), and the peak
+      memory (VmHWM) once the window has settled for a second: the program
+      against bench/bare_window.c, an undecorated 381 x 179 window that
+      paints the same title.
+  lookup: Enter in the box -> the lookup page has loaded, the box having
+      been clicked and typed into first as a user would; against
+      bench/bare_webkit.c's exec -> the same page loaded. Pages come from a
+      local site at 127.0.0.1:18765, the host the vantrope-e2e build looks
+      names up at.
+  idle: the lookup window, shown and then left unfocused (another window
+      takes the focus), is watched for a few seconds: context switches of
+      all its threads, that is how often it woke up.
+
+Needs a build configured with -DVANTROPE_BENCH=ON (the program reports its
+first frame and page loads only there):
+
+  cmake -S . -B build-perf -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTROPE_BENCH=ON
+  cmake --build build-perf
+  bench/app_timings.py --build build-perf [--runs 9] [--only startup|lookup|idle]
+
+Not part of ./test.
+"""
+import argparse
+import fcntl
+import http.server
+import os
+import re
+import shutil
+import socket
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SCREEN = (1920, 1080)
+WINDOW = (381, 179)
+TITLE = "Vantrope 增强版"
+PORT = 18765
+NAME = "abc"
+ADDRESS = "http://127.0.0.1:%d/g/#username=%s" % (PORT, NAME)
+# The box, in the window.
+BOX = (120, 92)
+
+LOOKUP_PAGE = b"""<!doctype html><html><head><meta charset="utf-8"><title>lookup</title></head>
+<body style="margin:0;background:#ffe9c0;font:24px sans-serif">
+<p id="who">...</p>
+<script>
+document.getElementById('who').textContent = decodeURIComponent(location.hash);
+fetch('/report?hash=' + encodeURIComponent(location.hash));
+</script></body></html>"""
+
+FRAME = re.compile(r"first frame at (\d+) us, cpu (\d+) us")
+LOADED = re.compile(r"page loaded at (\d+) us: (\S+)")
+
+
+class Failure(Exception):
+    pass
+
+
+class SiteHandler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        body, kind = (b"ok", "text/plain") if self.path.startswith("/report") else (LOOKUP_PAGE, "text/html")
+        self.send_response(200)
+        self.send_header("Content-Type", kind + "; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def now_us():
+    return time.monotonic_ns() // 1000
+
+
+def proc_status(pid, key):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            return int(re.search(key + r":\s+(\d+)", f.read()).group(1))
+    except (OSError, AttributeError):
+        return 0
+
+
+def descendants(pid):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(ppid, []).append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def peak_mib(pid):
+    """VmHWM of the process, and of it with every process it started."""
+    own = proc_status(pid, "VmHWM")
+    return own / 1024, (own + sum(proc_status(c, "VmHWM") for c in descendants(pid))) / 1024
+
+
+def context_switches(pid):
+    total = 0
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return 0
+    for task in tasks:
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                text = f.read()
+            total += sum(int(v) for v in re.findall(r"ctxt_switches:\s+(\d+)", text))
+        except OSError:
+            pass
+    return total
+
+
+class Session:
+    """A virtual display with a window manager, and the local lookup site."""
+
+    def __init__(self):
+        self.procs = []
+        self.home = tempfile.mkdtemp(prefix="vantrope-bench-")
+        self.env = dict(os.environ, LC_ALL="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11", HOME=self.home,
+                        XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                        XDG_DATA_HOME=os.path.join(self.home, "data"),
+                        XDG_CACHE_HOME=os.path.join(self.home, "cache"))
+        for key in ("WAYLAND_DISPLAY", "http_proxy", "HTTP_PROXY", "no_proxy"):
+            self.env.pop(key, None)
+        self.site = None
+
+    def __enter__(self):
+        read, write = os.pipe()
+        self.procs.append(subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+        self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL))
+        end = time.time() + 10
+        while "_NET_SUPPORTING_WM_CHECK" not in self.x(["xprop", "-root"], check=False):
+            if time.time() > end:
+                raise Failure("openbox did not start")
+            time.sleep(0.1)
+        self.site = http.server.ThreadingHTTPServer(("127.0.0.1", PORT), SiteHandler)
+        threading.Thread(target=self.site.serve_forever, daemon=True).start()
+        return self
+
+    def __exit__(self, *exc):
+        if self.site:
+            self.site.shutdown()
+            self.site.server_close()
+        for p in reversed(self.procs):
+            p.terminate()
+            p.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def x(self, args, check=True):
+        r = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=20)
+        if check and r.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(args), r.stderr.strip()))
+        return r.stdout
+
+
+class Program:
+    """One run of a program whose stderr carries its reports."""
+
+    def __init__(self, session, args):
+        self.session = session
+        self.start_us = now_us()
+        self.p = subprocess.Popen(args, env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                  text=True, start_new_session=True)
+
+    def wait_for(self, pattern, timeout=30):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            line = self.p.stderr.readline()
+            if not line:
+                break
+            m = pattern.search(line)
+            if m:
+                return m
+        raise Failure("%s ended or hung before reporting %r" % (self.p.args[0], pattern.pattern))
+
+    def stop(self):
+        self.p.terminate()
+        try:
+            self.p.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.p.kill()
+            self.p.wait()
+        self.p.stderr.close()
+
+
+def startup_run(session, program):
+    """(ms exec -> first frame, ms processor time by then, MiB peak, MiB peak with children)."""
+    run = Program(session, [program])
+    try:
+        m = run.wait_for(FRAME)
+        time.sleep(1.0)  # the peak includes what follows the first frame
+        own, total = peak_mib(run.p.pid)
+        return (int(m.group(1)) - run.start_us) / 1000, int(m.group(2)) / 1000, own, total
+    finally:
+        run.stop()
+
+
+def click_box(session):
+    x = (SCREEN[0] - WINDOW[0]) // 2 + BOX[0]
+    y = (SCREEN[1] - WINDOW[1]) // 2 + BOX[1]
+    session.x(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % TITLE])
+    session.x(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+
+
+def lookup_run(session, program):
+    """(ms Enter -> page loaded, MiB peak with children before Enter)."""
+    run = Program(session, [program])
+    try:
+        run.wait_for(FRAME)
+        click_box(session)
+        session.x(["xdotool", "type", "--delay", "80", NAME])
+        time.sleep(1.5)  # the user looks at what was typed
+        _, ready = peak_mib(run.p.pid)
+        enter_us = now_us()
+        session.x(["xdotool", "key", "Return"])
+        while True:
+            m = run.wait_for(LOADED)
+            if m.group(2) == ADDRESS:
+                return (int(m.group(1)) - enter_us) / 1000, ready
+    finally:
+        run.stop()
+
+
+def bare_lookup_run(session, program):
+    """ms exec -> page loaded."""
+    run = Program(session, [program, ADDRESS])
+    try:
+        while True:
+            m = run.wait_for(LOADED)
+            if m.group(2) == ADDRESS:
+                return (int(m.group(1)) - run.start_us) / 1000
+    finally:
+        run.stop()
+
+
+def idle_run(session, program, bare, seconds):
+    """Context switches of the program's threads while it sits unfocused."""
+    run = Program(session, [program])
+    other = None
+    try:
+        run.wait_for(FRAME)
+        time.sleep(1.0)
+        other = Program(session, [bare])  # takes the focus
+        other.wait_for(FRAME)
+        time.sleep(1.0)
+        before = context_switches(run.p.pid)
+        time.sleep(seconds)
+        return context_switches(run.p.pid) - before
+    finally:
+        if other:
+            other.stop()
+        run.stop()
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def private_network():
+    """Runs this script again in a network namespace of its own, so that the
+    local site's port is free whatever else runs on the machine; False
+    where that cannot be had."""
+    if os.environ.get("VANTROPE_BENCH_NETNS") == "1":
+        # A new namespace starts with its loopback interface down.
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            request = struct.pack("16sH14s", b"lo", 0, b"")
+            flags = struct.unpack("16sH14s", fcntl.ioctl(s, 0x8913, request))[1]  # SIOCGIFFLAGS
+            fcntl.ioctl(s, 0x8914, struct.pack("16sH14s", b"lo", flags | 0x1, b""))  # SIOCSIFFLAGS, IFF_UP
+        return True
+    if subprocess.run(["unshare", "--net", "true"], capture_output=True).returncode != 0:
+        return False
+    os.environ["VANTROPE_BENCH_NETNS"] = "1"
+    os.execvp("unshare", ["unshare", "--net", "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", required=True, help="a build folder configured with -DVANTROPE_BENCH=ON")
+    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--only", choices=("startup", "lookup", "idle"))
+    parser.add_argument("--idle-seconds", type=float, default=5.0)
+    a = parser.parse_args()
+    build = os.path.abspath(a.build)
+    program, lookup_program = os.path.join(build, "vantrope"), os.path.join(build, "vantrope-e2e")
+    bare_window = os.path.join(build, "bench", "bare_window")
+    bare_webkit = os.path.join(build, "bench", "bare_webkit")
+    for path in (program, lookup_program, bare_window, bare_webkit):
+        if not os.access(path, os.X_OK):
+            print("missing %s: build %s first" % (path, build))
+            return 2
+    wanted = lambda what: a.only in (None, what)
+    if not private_network():
+        print("(no network namespace to be had: the site shares the machine's port %d)" % PORT)
+
+    try:
+        with Session() as s:
+            print("%d runs each, alternating; medians (load average %.2f at the start)" % (a.runs, os.getloadavg()[0]))
+            if wanted("startup"):
+                startup_run(s, program)  # warm the caches once
+                startup_run(s, bare_window)
+                ours, bare = [], []
+                for _ in range(a.runs):
+                    ours.append(startup_run(s, program))
+                    bare.append(startup_run(s, bare_window))
+                rows = [("exec -> first frame (ms)", 0), ("processor time by then (ms)", 1),
+                        ("peak memory VmHWM (MiB)", 2)]
+                print("\nstart-up          %28s %12s %12s %8s" % ("", "program", "bare GTK", "ratio"))
+                for label, i in rows:
+                    o, b = median(r[i] for r in ours), median(r[i] for r in bare)
+                    print("  %-44s %12.1f %12.1f %8.2f" % (label, o, b, o / b))
+                o, b = median(r[2] for r in ours), median(r[2] for r in bare)
+                print("  %-44s %12.1f" % ("peak memory above the bare window (MiB)", o - b))
+                print("  %-44s %12.1f" % ("with processes it started (MiB)", median(r[3] for r in ours)))
+            if wanted("lookup"):
+                ours, bare = [], []
+                for _ in range(a.runs):
+                    ours.append(lookup_run(s, lookup_program))
+                    bare.append(bare_lookup_run(s, bare_webkit))
+                o, b = median(r[0] for r in ours), median(bare)
+                print("\nlookup            %28s %12s %12s %8s" % ("", "program", "bare WebKit", "ratio"))
+                print("  %-44s %12.1f %12.1f %8.2f" % ("Enter -> page loaded / exec -> page loaded (ms)", o, b, o / b))
+                print("  %-44s %12.1f" % ("memory with its processes before Enter (MiB)", median(r[1] for r in ours)))
+            if wanted("idle"):
+                counts = [idle_run(s, program, bare_window, a.idle_seconds) for _ in range(max(1, a.runs // 3))]
+                print("\nidle, unfocused: context switches in %.0f s: %s (median %d)" %
+                      (a.idle_seconds, counts, median(counts)))
+    except Failure as e:
+        print("FAIL " + str(e))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,87 @@
+// Costs of the lookup window on the in-memory backend: loading it from its
+// form resource, repainting it whole in both of its modes, and, as the
+// floor that a repaint of a full-screen window is measured against, one
+// plain copy of a 1920 x 1080 frame of 32-bit pixels.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "HeadlessBackend.h"
+#include "Platform.h"
+#include "uFmNoBorderCustom.h"
+
+namespace {
+constexpr TSize kScreen{1920, 1080};
+
+void Prepare() {
+  Headless().Reset();
+  Headless().SetScreenSize(kScreen);
+  RegisterPlatformClasses();
+  RegisterAppClasses();
+}
+
+// The window shown as the program shows it; with a name looked up, in its
+// maximised browsing mode.
+TFmNoBorderCustom* ShownWindow(bool Browsing) {
+  auto* form = new TFmNoBorderCustom(Application);
+  form->Show();
+  Headless().AdvanceTime(1);
+  if (Browsing) {
+    form->etwanwan->SetText(u"abc");
+    form->btQueryClick(form->btQuery);
+  }
+  form->UpdateWindow();
+  return form;
+}
+
+void RepaintWhole(benchmark::State& State, bool Browsing) {
+  Prepare();
+  TFmNoBorderCustom* form = ShownWindow(Browsing);
+  if (form->ClientWidth() != (Browsing ? kScreen.cx : 381)) {
+    State.SkipWithError("the window is not at the size this case measures");
+  }
+  for (auto _ : State) {
+    form->Invalidate();
+    form->UpdateWindow();
+    benchmark::ClobberMemory();
+  }
+  State.counters["width"] = form->ClientWidth();
+  State.counters["height"] = form->ClientHeight();
+  delete form;
+}
+}  // namespace
+
+// Parse the resource, create the fourteen children, decode the pictures.
+static void BM_LoadWindow(benchmark::State& State) {
+  Prepare();
+  for (auto _ : State) {
+    auto* form = new TFmNoBorderCustom(Application);
+    benchmark::DoNotOptimize(form);
+    delete form;
+  }
+}
+BENCHMARK(BM_LoadWindow)->Unit(benchmark::kMicrosecond);
+
+static void BM_RepaintLookupWindow(benchmark::State& State) { RepaintWhole(State, false); }
+BENCHMARK(BM_RepaintLookupWindow)->Unit(benchmark::kMicrosecond);
+
+// Strips, frame, buttons and footer of the maximised window; the page
+// lies over the rest.
+static void BM_RepaintBrowsingWindow(benchmark::State& State) { RepaintWhole(State, true); }
+BENCHMARK(BM_RepaintBrowsingWindow)->Unit(benchmark::kMicrosecond);
+
+static void BM_CopyFullFrame(benchmark::State& State) {
+  const size_t bytes = static_cast<size_t>(kScreen.cx) * kScreen.cy * sizeof(std::uint32_t);
+  std::vector<std::uint8_t> from(bytes, 0x5a), to(bytes, 0);
+  for (auto _ : State) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_CopyFullFrame)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
