@@ -1,0 +1,319 @@
+"""What the end-to-end scripts of the lookup program share.
+
+A virtual display (Xvfb) with a window manager (openbox), a private desktop
+configuration whose http handler records the addresses it is asked to open,
+the program under test, and a local lookup site that records the address
+fragment each lookup page was opened with. Everything a Session starts is
+stopped again when it ends, also on failure.
+"""
+import errno
+import http.server
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.parse
+
+SCREEN = (1920, 1080)
+TITLE = "Vantrope 增强版"
+
+LOOKUP_PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>lookup</title></head>
+<body style="margin:0;background:#ffe9c0;font:24px sans-serif">
+<p id="who">…</p>
+<script>
+function report() {
+  document.getElementById('who').textContent = decodeURIComponent(location.hash);
+  fetch('/report?hash=' + encodeURIComponent(location.hash) + '&path=' + encodeURIComponent(location.pathname));
+}
+report();
+// A second lookup changes only the fragment: the page stays and hears of it.
+window.addEventListener('hashchange', report);
+</script></body></html>"""
+
+
+class Failure(Exception):
+    pass
+
+
+class Site(http.server.ThreadingHTTPServer):
+    """The local lookup site: what each lookup page was opened with (its
+    fragment and its path), and every path that was asked for. Waits up to `wait` seconds for its port,
+    which another run on the same machine may still hold."""
+
+    def __init__(self, port, wait=120):
+        self.fragments = []
+        self.pages = []
+        self.paths = []
+        self.lock = threading.Lock()
+        end = time.time() + wait
+        while True:
+            try:
+                super().__init__(("127.0.0.1", port), SiteHandler)
+                break
+            except OSError as e:
+                if e.errno != errno.EADDRINUSE or time.time() > end:
+                    raise
+                time.sleep(1)
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.shutdown()
+        self.server_close()
+
+    def count(self):
+        with self.lock:
+            return len(self.fragments)
+
+    def wait_fragment(self, count, timeout=20):
+        end = time.time() + timeout
+        while time.time() < end:
+            with self.lock:
+                if len(self.fragments) >= count:
+                    return self.fragments[count - 1]
+            time.sleep(0.1)
+        raise Failure("the lookup page did not report within %ds (got %r)" % (timeout, self.fragments[-5:]))
+
+
+class SiteHandler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        url = urllib.parse.urlsplit(self.path)
+        with self.server.lock:
+            self.server.paths.append(url.path)
+        if url.path == "/report":
+            query = urllib.parse.parse_qs(url.query)
+            with self.server.lock:
+                self.server.fragments.append(urllib.parse.unquote(query.get("hash", [""])[0]))
+                self.server.pages.append(query.get("path", [""])[0])
+            self.reply(b"ok", "text/plain")
+        elif url.path.startswith("/g/"):
+            self.reply(LOOKUP_PAGE.encode(), "text/html; charset=utf-8")
+        else:
+            self.reply(b"<html><body>home</body></html>", "text/html")
+
+    def reply(self, body, kind):
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+class Session:
+    """A virtual display with a window manager, a desktop configuration whose
+    http handler records its arguments, and the program. The program's
+    output goes to program.log in its home."""
+
+    def __init__(self, program, out):
+        self.program_path = program
+        self.out = out
+        self.procs = []
+        self.home = tempfile.mkdtemp(prefix="vantrope-e2e-")
+        self.opened_log = os.path.join(self.home, "opened.txt")
+        self.program_log = os.path.join(self.home, "program.log")
+        self.env = dict(os.environ, LC_ALL="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11",
+                        HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                        XDG_DATA_HOME=os.path.join(self.home, "data"))
+        for key in ("WAYLAND_DISPLAY", "http_proxy", "HTTP_PROXY", "no_proxy"):
+            self.env.pop(key, None)
+        self.program = None
+        self.window = None
+        self.shots = 0
+
+    def start(self, args, **kw):
+        p = subprocess.Popen(args, env=self.env, start_new_session=True, **kw)
+        self.procs.append(p)
+        return p
+
+    def install_http_handler(self):
+        apps = os.path.join(self.env["XDG_DATA_HOME"], "applications")
+        os.makedirs(apps)
+        recorder = os.path.join(self.home, "record-url")
+        with open(recorder, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % self.opened_log)
+        os.chmod(recorder, 0o755)
+        with open(os.path.join(apps, "record-url.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Record URL\nExec=%s %%u\n"
+                    "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n" % recorder)
+        os.makedirs(self.env["XDG_CONFIG_HOME"])
+        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\nx-scheme-handler/http=record-url.desktop\n"
+                    "x-scheme-handler/https=record-url.desktop\n")
+
+    def __enter__(self):
+        try:
+            self.install_http_handler()
+            read, write = os.pipe()
+            self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+                       pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write)
+            with os.fdopen(read) as f:
+                number = f.readline().strip()
+            if not number:
+                raise Failure("Xvfb did not start")
+            self.env["DISPLAY"] = ":" + number
+            self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.x(["xprop", "-root"], check=False), 10,
+                       "openbox did not start")
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                # The program's group holds its web processes too.
+                try:
+                    os.killpg(p.pid, 15)
+                except ProcessLookupError:
+                    pass
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(p.pid, 9)
+                    p.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def x(self, args, check=True, timeout=20):
+        r = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=timeout)
+        if check and r.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(args), r.stderr.strip()))
+        return r.stdout
+
+    def launch(self, args=(), wrapper=(), timeout=20):
+        """Starts the program (under `wrapper`, a command prefix, if given)
+        and waits for its window."""
+        with open(self.program_log, "wb") as log:
+            self.program = self.start(list(wrapper) + [self.program_path] + list(args),
+                                      stdout=log, stderr=subprocess.STDOUT)
+        self.window = wait_until(lambda: self.find(TITLE), timeout, "the window did not appear")
+        time.sleep(0.5)
+
+    def output(self):
+        try:
+            with open(self.program_log, errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def windows(self, name):
+        return self.x(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % name], check=False).split()
+
+    def find(self, name):
+        ids = self.windows(name)
+        return ids[0] if ids else None
+
+    def count(self, name):
+        return len(self.windows(name))
+
+    def geometry(self, window=None):
+        info = self.x(["xwininfo", "-id", window or self.window])
+        get = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
+        return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height"))
+
+    def viewable(self):
+        info = self.x(["xwininfo", "-id", self.window], check=False)
+        return "IsViewable" in info
+
+    def maximised(self):
+        state = self.x(["xprop", "-id", self.window, "_NET_WM_STATE"], check=False)
+        return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
+    def frame_extents(self):
+        extents = self.x(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"], check=False)
+        return [int(v) for v in re.findall(r"-?\d+", extents.split("=")[-1])] if "=" in extents else [0, 0, 0, 0]
+
+    def click(self, x, y):
+        self.x(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+        time.sleep(0.3)
+
+    def drag(self, x, y, dx, dy):
+        self.x(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"])
+        for k in range(1, 6):
+            self.x(["xdotool", "mousemove", "--sync", str(x + dx * k // 5), str(y + dy * k // 5)])
+            time.sleep(0.05)
+        self.x(["xdotool", "mouseup", "1"])
+        time.sleep(0.5)
+
+    def key(self, *keys):
+        self.x(["xdotool", "key", "--delay", "60"] + list(keys))
+        time.sleep(0.3)
+
+    def type(self, text):
+        self.x(["xdotool", "type", "--delay", "60", text])
+        time.sleep(0.3)
+
+    def screenshot(self, name):
+        self.shots += 1
+        path = os.path.join(self.out, "%02d-%s.png" % (self.shots, name))
+        self.x(["import", "-window", "root", path])
+        return path
+
+    def pixel(self, path, x, y):
+        out = self.x(["convert", path, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "txt:-"])
+        m = re.search(r"\((\d+),(\d+),(\d+)", out.splitlines()[-1])
+        return tuple(int(v) for v in m.groups())
+
+    def opened(self):
+        try:
+            with open(self.opened_log) as f:
+                return f.read().split()
+        except FileNotFoundError:
+            return []
+
+    def rss_kib(self, pid=None):
+        """VmRSS of the program (or of pid) in KiB."""
+        with open("/proc/%d/status" % (pid or self.program.pid)) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise Failure("no VmRSS for %d" % (pid or self.program.pid))
+
+    def web_processes(self):
+        """The program's web content processes: its descendants named
+        WebKitWebProcess."""
+        children = {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            parent = int(stat[stat.rindex(")") + 2:].split()[1])
+            children.setdefault(parent, []).append((int(entry), name))
+        found, todo = [], [self.program.pid]
+        while todo:
+            for pid, name in children.get(todo.pop(), []):
+                todo.append(pid)
+                if name.startswith("WebKitWebProces"):  # the kernel keeps 15 characters
+                    found.append(pid)
+        return found
+
+
+def wait_until(probe, timeout, what):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise Failure(what)
+
+
+def near(a, b, tolerance=6):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok  " + message)
