@@ -39,6 +39,57 @@ TEST_F(AppFixture, LookupAddressIsTheTrimmedNameUnencoded) {
   }
 }
 
+TEST_F(AppFixture, HostileNamesGiveTheirOwnLookupOrTheEmptyNameMessage) {
+  enum TInput { typed, pasted };
+  const String longName(10000, u'名');
+  struct Case {
+    const char* name;
+    TInput input;
+    String text;
+    String expected;  // the name part of the address; empty: the message box
+  } cases[] = {
+      {"10,000 characters", pasted, longName, longName},
+      {"10,000 spaces around a name", pasted, String(5000, u' ') + u"ab" + String(5000, u' '), u"ab"},
+      {"control characters inside, pasted", pasted, u"a\x01" u"b\x1b\x7f\tc", u"a\x01" u"b\x1b\x7f\tc"},
+      {"control characters inside, typed: dropped", typed, u"a\x01" u"b\x1b" u"c\x7f", u"abc"},
+      {"right-to-left text and marks", typed, u"\u202e\u05e9\u05dc\u05d5\u05dd\u200f", u"\u202e\u05e9\u05dc\u05d5\u05dd\u200f"},
+      {"emoji, a lone half dropped", typed, u"\U0001F600\xD83D", u"\U0001F600"},
+      {"a lone low half dropped", typed, u"\xDE00" u"x", u"x"},
+      {"pasted line breaks join the lines", pasted, u"\r\n 旺\r\n\n旺 \n", u"旺 旺"},
+      {"only line breaks and spaces", pasted, u"\r\n  \n\r", u""},
+      {"only control characters, typed", typed, u"\x01\x02\x1f", u""},
+      {"# ? / stay in the fragment", typed, u"a#b?c/d#", u"a#b?c/d#"},
+      {"an address as a name", pasted, u"http://evil.example/x?y#z", u"http://evil.example/x?y#z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    delete Fm;
+    Headless().Reset();
+    Fm = new TFmNoBorderCustom(Application);
+    THeadlessWindow& w = Start();
+    if (c.input == typed) {  // as the desktop backend delivers an input method's text
+      w.KeyDown(VK_PROCESSKEY);
+      for (Char ch : c.text) w.Char(ch);
+    } else {
+      Headless().SetClipboardText(c.text);
+      w.Key('V', {ssCtrl});
+    }
+    w.Key(VK_RETURN);
+    if (c.expected.empty()) {
+      EXPECT_TRUE(!WebView() || WebView()->Navigations().empty()) << "nothing is looked up";
+      ASSERT_EQ(Headless().MessageBoxes().size(), 1u);
+      EXPECT_EQ(Headless().MessageBoxes()[0].Text, u"请先输入要查询的旺旺名");
+      continue;
+    }
+    EXPECT_TRUE(Headless().MessageBoxes().empty());
+    ASSERT_NE(WebView(), nullptr);
+    ASSERT_EQ(WebView()->Navigations().size(), 1u);
+    const String& url = WebView()->Navigations()[0];
+    EXPECT_EQ(url.substr(0, url.find(u'#')), u"http://vantrope.test/g/") << "host and path are the lookup page's";
+    EXPECT_TRUE(url == u"http://vantrope.test/g/#username=" + c.expected) << ToUtf8(url.substr(0, 80));
+  }
+}
+
 TEST_F(AppFixture, EmptyOrBlankNameAsksForOneAndChangesNothingElse) {
   THeadlessWindow& w = Start();
   for (String typed : {String(u""), String(u" \t "), String(u"\r\n")}) {

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Hard names and a crashed page, on the real lookup program.
+
+Drives `vantrope-e2e` (its lookup host is the local site) under Xvfb and
+openbox. Names of 10,000 characters (built in the box with its own copy
+and paste), emoji, right-to-left text with '/', '?' and '#' inside each
+reach the lookup page as exactly that name, always at the lookup path and
+never at another host. Then the page's web process is killed: the window
+must stay up and the page load again and report the same name, and a
+further lookup must work. Everything it started is stopped again, also on
+failure.
+"""
+import argparse
+import os
+import signal
+import sys
+import time
+
+from xsession import TITLE, Failure, Session, Site, expect, wait_until
+
+
+def lookup(s, site, keys):
+    """Runs keys (a list of xdotool key or type steps) in the focused box,
+    presses Enter and returns the fragment the page reports."""
+    before = site.count()
+    for kind, value in keys:
+        if kind == "fast":  # characters of the keyboard map only: no remapping race
+            s.x(["xdotool", "type", "--delay", "8", value])
+            time.sleep(0.3)
+        elif kind == "type":
+            s.type(value)
+        else:
+            s.key(value)
+    s.key("Return")
+    return site.wait_fragment(before + 1, timeout=30)
+
+
+def run(program, out, port):
+    site = Site(port)
+    try:
+        with Session(program, out) as s:
+            s.launch()
+            x, y, _, _ = s.geometry()
+            s.click(x + 120, y + 92)
+
+            # 625 characters typed, then doubled four times by copy and paste.
+            unit = "0123456789abcdefghijklmnopqrstuvwxy"[:25] * 25
+            doubling = [("key", "ctrl+a"), ("key", "ctrl+c"), ("key", "End"), ("key", "ctrl+v")] * 4
+            fragment = lookup(s, site, [("fast", unit)] + doubling)
+            name = fragment[len("#username="):]
+            expect(fragment.startswith("#username=") and name == unit * 16,
+                   "a name of %d characters reaches the lookup page whole" % len(name))
+            wait_until(s.maximised, 10, "the window maximises")
+
+            # From here the box keeps the keyboard: the browser was never clicked.
+            for text in ["😀旺旺", "שלום/a?b#c"]:
+                # xdotool types a character outside the keyboard map by mapping it
+                # for a moment; a busy program may read the key after the mapping
+                # is gone and get no character. A name the program changed would
+                # come out changed every time.
+                got = []
+                while len(got) < 3 and "#username=" + text not in got:
+                    got.append(lookup(s, site, [("key", "ctrl+a"), ("type", text)]))
+                expect("#username=" + text in got, "the name %s reaches the lookup page as it is (%r)" % (text, got))
+            expect(all(p == "/g/" for p in site.pages), "every lookup page was at the lookup path")
+            expect(set(site.paths) <= {"/g/", "/report"}, "nothing else was asked of the site (%r)"
+                   % sorted(set(site.paths)))
+
+            web = s.web_processes()
+            expect(web, "the page runs in a web process of the program (%r)" % web)
+            reports = site.count()
+            for pid in web:
+                os.kill(pid, signal.SIGKILL)
+            fragment = site.wait_fragment(reports + 1, timeout=30)
+            expect(fragment == "#username=שלום/a?b#c", "after its web process was killed the page loads again")
+            expect(s.program.poll() is None and s.find(TITLE) == s.window, "the window stays up")
+            expect(set(s.web_processes()).isdisjoint(web), "in a new web process")
+            expect("reloading" in s.output(), "the program says why the page reloaded")
+            time.sleep(1)
+            s.screenshot("after-the-web-process-was-killed")
+            fragment = lookup(s, site, [("key", "ctrl+a"), ("type", "again")])
+            expect(fragment == "#username=again", "and a further lookup works")
+    finally:
+        site.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--port", type=int, default=18765)
+    a = parser.parse_args()
+    os.makedirs(a.out, exist_ok=True)
+    try:
+        run(a.program, a.out, a.port)
+    except Failure as e:
+        print("FAIL " + str(e))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
