@@ -93,6 +93,9 @@ void TFmNoBorderCustom::etwanwanKeyDown(TObject*, Word& Key, TShiftState) {
   } else if (etwanwan->ShowingTip()) {
     etwanwan->SetShowingTip(false);
   }
+  // A name is being typed: the lookup is likely to follow, so the browser
+  // gets its engine going now and Enter then shows the page at once.
+  if (Key != 0 && Key != VK_RETURN) wb1->Preload();
 }
 
 void TFmNoBorderCustom::etwanwanKeyPress(TObject*, Char& Key) {

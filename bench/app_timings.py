@@ -12,13 +12,14 @@ printing medians and ratios.
       been clicked and typed into first as a user would; against
       bench/bare_webkit.c's exec -> the same page loaded. Pages come from a
       local site at 127.0.0.1:18765, the host the vantrope-e2e build looks
-      names up at.
+      names up at; the page tells the site when it has loaded (its script
+      runs as the last of it), the same for both programs.
   idle: the lookup window, shown and then left unfocused (another window
       takes the focus), is watched for a few seconds: context switches of
       all its threads, that is how often it woke up.
 
 Needs a build configured with -DVANTROPE_BENCH=ON (the program reports its
-first frame and page loads only there):
+first frame only there, and only with VANTROPE_TRACE_FIRST_FRAME set):
 
   cmake -S . -B build-perf -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTROPE_BENCH=ON
   cmake --build build-perf
@@ -59,15 +60,36 @@ fetch('/report?hash=' + encodeURIComponent(location.hash));
 </script></body></html>"""
 
 FRAME = re.compile(r"first frame at (\d+) us, cpu (\d+) us")
-LOADED = re.compile(r"page loaded at (\d+) us: (\S+)")
 
 
 class Failure(Exception):
     pass
 
 
+class Site(http.server.ThreadingHTTPServer):
+    """The local lookup site: when each lookup page reported that it loaded."""
+
+    def __init__(self):
+        self.reports = []
+        self.lock = threading.Lock()
+        super().__init__(("127.0.0.1", PORT), SiteHandler)
+
+    def loaded_after(self, start_us, timeout=30):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            with self.lock:
+                late = [at for at in self.reports if at > start_us]
+            if late:
+                return min(late)
+            time.sleep(0.005)
+        raise Failure("the lookup page did not report within %ds" % timeout)
+
+
 class SiteHandler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
+        if self.path.startswith("/report"):
+            with self.server.lock:
+                self.server.reports.append(now_us())
         body, kind = (b"ok", "text/plain") if self.path.startswith("/report") else (LOOKUP_PAGE, "text/html")
         self.send_response(200)
         self.send_header("Content-Type", kind + "; charset=utf-8")
@@ -138,6 +160,7 @@ class Session:
         self.procs = []
         self.home = tempfile.mkdtemp(prefix="vantrope-bench-")
         self.env = dict(os.environ, LC_ALL="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11", HOME=self.home,
+                        VANTROPE_TRACE_FIRST_FRAME="1",
                         XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                         XDG_DATA_HOME=os.path.join(self.home, "data"),
                         XDG_CACHE_HOME=os.path.join(self.home, "cache"))
@@ -163,7 +186,7 @@ class Session:
             if time.time() > end:
                 raise Failure("openbox did not start")
             time.sleep(0.1)
-        self.site = http.server.ThreadingHTTPServer(("127.0.0.1", PORT), SiteHandler)
+        self.site = Site()
         threading.Thread(target=self.site.serve_forever, daemon=True).start()
         return self
 
@@ -243,10 +266,7 @@ def lookup_run(session, program):
         _, ready = peak_mib(run.p.pid)
         enter_us = now_us()
         session.x(["xdotool", "key", "Return"])
-        while True:
-            m = run.wait_for(LOADED)
-            if m.group(2) == ADDRESS:
-                return (int(m.group(1)) - enter_us) / 1000, ready
+        return (session.site.loaded_after(enter_us) - enter_us) / 1000, ready
     finally:
         run.stop()
 
@@ -255,10 +275,7 @@ def bare_lookup_run(session, program):
     """ms exec -> page loaded."""
     run = Program(session, [program, ADDRESS])
     try:
-        while True:
-            m = run.wait_for(LOADED)
-            if m.group(2) == ADDRESS:
-                return (int(m.group(1)) - run.start_us) / 1000
+        return (session.site.loaded_after(run.start_us) - run.start_us) / 1000
     finally:
         run.stop()
 

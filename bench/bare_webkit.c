@@ -1,16 +1,10 @@
 /* The yardstick for a lookup: a bare WebKitGTK program that opens a window
  * with a web view, set up as the program sets up its own, and loads the
- * address it is given. It reports the page's load on stderr, on the
- * monotonic clock, as the program's benchmark build does. */
+ * address it is given (bench/app_timings.py hears from the page itself
+ * when it has loaded). */
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <webkit2/webkit2.h>
-
-static void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  fprintf(stderr, "vantrope: page loaded at %lld us: %s\n", (long long)g_get_monotonic_time(),
-          webkit_web_view_get_uri(view));
-}
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
@@ -26,7 +20,6 @@ int main(int argc, char** argv) {
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), NULL);
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);

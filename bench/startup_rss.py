@@ -4,7 +4,7 @@ program, on a virtual display, alternating the two over several runs.
 
   exec -> first frame: from just before exec to the first frame drawn (both
       programs report it on the monotonic clock; the demo only when built
-      with -DVANTROPE_BENCH=ON).
+      with -DVANTROPE_BENCH=ON and run with VANTROPE_TRACE_FIRST_FRAME set).
   peak RSS: VmHWM of the program's process once it has settled; with a page,
       also the sum of the peaks of the web processes it started.
   exec -> page loaded: the same with a local page in the web view.
@@ -95,7 +95,7 @@ def main():
     subprocess.run(["cc", "-O2", "-o", bare, os.path.join(HERE, "bare_gtk.c")] + flags, check=True)
 
     procs = []
-    env = dict(os.environ, LC_ALL="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+    env = dict(os.environ, LC_ALL="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11", VANTROPE_TRACE_FIRST_FRAME="1")
     env.pop("WAYLAND_DISPLAY", None)
     with tempfile.TemporaryDirectory() as tmp:
         page = os.path.join(tmp, "page.html")

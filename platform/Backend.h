@@ -153,6 +153,10 @@ class TBackend {
   virtual String ClipboardText() = 0;
   virtual void SetClipboardText(const String& Text) = 0;
   virtual void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) = 0;
+  // Gets a page ready for the next web view, which is likely to be asked
+  // for soon: its engine started ahead, nothing loaded, the windows kept
+  // responsive meanwhile.
+  virtual void PreloadWebView() = 0;
 };
 
 // The backend in use; the headless one until another is installed.

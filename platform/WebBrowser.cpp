@@ -30,6 +30,10 @@ void TWebBrowser::Navigate(const String& Url) {
   FView->Navigate(Url);
 }
 
+void TWebBrowser::Preload() {
+  if (!FView) Backend().PreloadWebView();
+}
+
 void TWebBrowser::SetBrowserVisible(bool Value) {
   FBrowserVisible = Value;
   UpdateView();

@@ -1,13 +1,14 @@
 #include "GtkBackend.h"
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include <clocale>
 #include <cstdio>
+#include <utility>
 
 #include "GtkDialogs.h"
 #include "GtkGuard.h"
+#include "GtkWebKit.h"
 #include "GtkWindowHost.h"
 
 namespace {
@@ -35,6 +36,10 @@ String DisplayName() {
 }  // namespace
 
 void InstallGtkBackend(int* argc, char*** argv) {
+  // Pages are drawn in software (GtkWebView.cpp), so the web engine need
+  // not probe the graphics stack, which costs it a few hundred
+  // milliseconds when it starts. Set before any thread could read it.
+  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
   if (!gtk_init_check(argc, argv)) {
     throw Exception(u"Cannot open a display to show windows on (" + DisplayName() +
                     u"). Start the program in a desktop session, or under a virtual display (xvfb-run).");
@@ -47,6 +52,11 @@ void InstallGtkBackend(int* argc, char*** argv) {
 
 TGtkBackend::~TGtkBackend() {
   for (const auto& [handle, source] : FTimers) g_source_remove(source);
+  if (FPreloadSource) g_source_remove(FPreloadSource);
+  if (FReadyView) {
+    gtk_widget_destroy(FReadyView);
+    g_object_unref(FReadyView);
+  }
   if (FWebContext) g_object_unref(FWebContext);
 }
 
@@ -146,6 +156,62 @@ void TGtkBackend::SetApplicationIcon(const std::vector<std::vector<std::uint8_t>
 }
 
 WebKitWebContext* TGtkBackend::WebContext() {
-  if (!FWebContext) FWebContext = webkit_web_context_new_ephemeral();
+  if (!FWebContext) FWebContext = WebKit().web_context_new_ephemeral();
   return FWebContext;
+}
+
+GtkWidget* TGtkBackend::NewWebView() {
+  const TWebKit& webkit = WebKit();
+  GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(webkit.web_view_new_with_context(WebContext())));
+  auto* view = G_TYPE_CHECK_INSTANCE_CAST(widget, webkit.web_view_get_type(), WebKitWebView);
+  WebKitSettings* settings = webkit.web_view_get_settings(view);
+  webkit.settings_set_enable_developer_extras(settings, FALSE);
+  // Software drawing: works on every display, virtual ones included.
+  webkit.settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  return widget;
+}
+
+GtkWidget* TGtkBackend::TakeWebView() {
+  if (GtkWidget* ready = std::exchange(FReadyView, nullptr)) return ready;
+  // Wanted before a preload got as far: it is not needed any more.
+  FPreloading = false;
+  if (FPreloadSource) g_source_remove(std::exchange(FPreloadSource, 0));
+  return NewWebView();
+}
+
+void TGtkBackend::PreloadWebView() {
+  if (FPreloading || FReadyView) return;
+  FPreloading = true;
+  // The library loads on a thread of its own; the rest must be done here.
+  LoadWebKitInBackground(FLife, [this] {
+    if (FPreloading) SchedulePreloadStep();
+  });
+}
+
+void TGtkBackend::SchedulePreloadStep() {
+  if (FPreloadSource) return;
+  FPreloadSource = g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      +[](gpointer self) -> gboolean {
+        auto* backend = static_cast<TGtkBackend*>(self);
+        backend->FPreloadSource = 0;
+        GuardCallback("preload", [&] { backend->PreloadStep(); });
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void TGtkBackend::PreloadStep() {
+  if (!FWebContext) {
+    WebContext();
+    SchedulePreloadStep();
+    return;
+  }
+  FPreloading = false;
+  FReadyView = NewWebView();
+  // A blank page starts the page's own process, the slowest part of a
+  // first load.
+  const TWebKit& webkit = WebKit();
+  webkit.web_view_load_uri(G_TYPE_CHECK_INSTANCE_CAST(FReadyView, webkit.web_view_get_type(), WebKitWebView),
+                           "about:blank");
 }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "Backend.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _GtkWidget GtkWidget;
 
 // Initialises GTK with the program's arguments (GTK takes its own options
 // out of them) and makes the desktop backend the one in use. Throws an
@@ -33,14 +35,29 @@ class TGtkBackend : public TBackend {
   String ClipboardText() override;
   void SetClipboardText(const String& Text) override;
   void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) override;
+  void PreloadWebView() override;
 
+  // A new WebKitWebView of the shared browsing session, set up for the
+  // program: the one PreloadWebView made ready if there is one. The caller
+  // owns the reference.
+  GtkWidget* TakeWebView();
+
+ private:
   // The browsing session every web view shares, made on first use. It
   // keeps cookies and caches in memory only: the program writes nothing.
   WebKitWebContext* WebContext();
+  GtkWidget* NewWebView();
+  // PreloadWebView's work on the main loop, a step a turn, each once input
+  // and painting are done, so that typing never waits long for it.
+  void SchedulePreloadStep();
+  void PreloadStep();
 
- private:
   // Our handles to GLib source ids; a handle is never reused.
   std::map<TTimerHandle, unsigned> FTimers;
   TTimerHandle FNextTimer = 1;
   WebKitWebContext* FWebContext = nullptr;
+  bool FPreloading = false;
+  unsigned FPreloadSource = 0;
+  GtkWidget* FReadyView = nullptr;
+  std::shared_ptr<int> FLife = std::make_shared<int>(0);
 };

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "GtkBackend.h"
 #include "GtkGuard.h"
+#include "GtkWebKit.h"
 
 namespace {
 // Marks a child of the overlay as a web view of ours.
@@ -11,13 +13,7 @@ constexpr const char* ViewKey = "vantrope-web-view";
 TGtkWebView* Self(gpointer Data) { return static_cast<TGtkWebView*>(Data); }
 }  // namespace
 
-TGtkWebView::TGtkWebView(GtkOverlay* Overlay, WebKitWebContext* Context) {
-  FView = webkit_web_view_new_with_context(Context);
-  g_object_ref_sink(FView);
-  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(FView));
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  // Software drawing: works on every display, virtual ones included.
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGtkBackend& Backend) : FView(Backend.TakeWebView()) {
   // The page takes the keyboard only once the user clicks into it.
   gtk_widget_set_can_focus(FView, FALSE);
   g_object_set_data(G_OBJECT(FView), ViewKey, this);
@@ -68,6 +64,10 @@ TGtkWebView::~TGtkWebView() {
   g_object_unref(FView);
 }
 
+WebKitWebView* TGtkWebView::View() const {
+  return G_TYPE_CHECK_INSTANCE_CAST(FView, WebKit().web_view_get_type(), WebKitWebView);
+}
+
 gboolean TGtkWebView::Place(GtkOverlay*, GtkWidget* Child, GdkRectangle* Allocation, gpointer) {
   auto* self = static_cast<TGtkWebView*>(g_object_get_data(G_OBJECT(Child), ViewKey));
   if (!self) return FALSE;
@@ -87,39 +87,34 @@ void TGtkWebView::SetBounds(const TRect& Client) {
 void TGtkWebView::SetVisible(bool Visible) { gtk_widget_set_visible(FView, Visible); }
 
 void TGtkWebView::Navigate(const String& Url) {
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(FView), ToUtf8(Url).c_str());
+  WebKit().web_view_load_uri(View(), ToUtf8(Url).c_str());
 }
 
 void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
-  if (Event != WEBKIT_LOAD_FINISHED) return;
-  const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(FView));
-#ifdef VANTROPE_BENCH
-  // Benchmark builds only (bench/): when a page finished loading, on the
-  // monotonic clock.
-  std::fprintf(stderr, "vantrope: page loaded at %lld us: %s\n", static_cast<long long>(g_get_monotonic_time()),
-               uri ? uri : "");
-#endif
-  if (!FSink) return;
+  if (Event != WEBKIT_LOAD_FINISHED || !FSink) return;
+  const char* uri = WebKit().web_view_get_uri(View());
   FSink->WebLoadFinished(FromUtf8(uri ? uri : ""));
 }
 
 void TGtkWebView::Crashed() {
   // A dead page would leave a blank area: load it again.
   std::fprintf(stderr, "vantrope: the web page's process ended; reloading\n");
-  webkit_web_view_reload(WEBKIT_WEB_VIEW(FView));
+  WebKit().web_view_reload(View());
 }
 
 void TGtkWebView::OpenOutside(WebKitNavigationAction* Action) {
-  WebKitURIRequest* request = Action ? webkit_navigation_action_get_request(Action) : nullptr;
-  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  const TWebKit& webkit = WebKit();
+  WebKitURIRequest* request = Action ? webkit.navigation_action_get_request(Action) : nullptr;
+  const char* uri = request ? webkit.uri_request_get_uri(request) : nullptr;
   if (!uri || !*uri || g_str_equal(uri, "about:blank")) return;
   Backend().ShellOpen(FromUtf8(uri));
 }
 
 bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type) {
   if (Type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return false;
-  OpenOutside(
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(Decision)));
-  webkit_policy_decision_ignore(Decision);
+  const TWebKit& webkit = WebKit();
+  OpenOutside(webkit.navigation_policy_decision_get_navigation_action(G_TYPE_CHECK_INSTANCE_CAST(
+      Decision, webkit.navigation_policy_decision_get_type(), WebKitNavigationPolicyDecision)));
+  webkit.policy_decision_ignore(Decision);
   return true;
 }

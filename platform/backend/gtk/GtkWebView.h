@@ -7,10 +7,13 @@
 
 #include "Backend.h"
 
+class TGtkBackend;
+
 class TGtkWebView : public TNativeWebView {
  public:
-  // Lays the view over Overlay's canvas, hidden until SetVisible.
-  TGtkWebView(GtkOverlay* Overlay, WebKitWebContext* Context);
+  // Lays a page from Backend over Overlay's canvas, hidden until
+  // SetVisible.
+  TGtkWebView(GtkOverlay* Overlay, TGtkBackend& Backend);
   ~TGtkWebView() override;
   TGtkWebView(const TGtkWebView&) = delete;
   TGtkWebView& operator=(const TGtkWebView&) = delete;
@@ -30,6 +33,8 @@ class TGtkWebView : public TNativeWebView {
   // Pages that ask for a new window get the desktop's browser instead.
   void OpenOutside(WebKitNavigationAction* Action);
   bool DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type);
+
+  WebKitWebView* View() const;
 
   GtkWidget* FView;
   INativeWebViewSink* FSink = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <utility>
 
@@ -400,7 +401,7 @@ void TGtkWindow::SetImeCursorArea(const TRect& Client) {
 void TGtkWindow::ResetIme() { gtk_im_context_reset(FIme); }
 
 std::unique_ptr<TNativeWebView> TGtkWindow::CreateWebView() {
-  return std::make_unique<TGtkWebView>(GTK_OVERLAY(FOverlay), FBackend.WebContext());
+  return std::make_unique<TGtkWebView>(GTK_OVERLAY(FOverlay), FBackend);
 }
 
 Integer TGtkWindow::PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) {
@@ -418,10 +419,11 @@ void TGtkWindow::Draw(cairo_t* Cairo) {
     cairo_paint(Cairo);
   }
 #ifdef VANTROPE_BENCH
-  // Benchmark builds only (bench/): when the program's first frame was
-  // drawn, on the monotonic clock, and the processor time spent until then.
+  // Benchmark builds only, when bench/ asks: when the program's first frame
+  // was drawn, on the monotonic clock, and the processor time spent until
+  // then.
   static bool reported = false;
-  if (!std::exchange(reported, true)) {
+  if (!std::exchange(reported, true) && std::getenv("VANTROPE_TRACE_FIRST_FRAME")) {
     std::fprintf(stderr, "vantrope: first frame at %lld us, cpu %lld us\n",
                  static_cast<long long>(g_get_monotonic_time()),
                  static_cast<long long>(std::clock()) * 1000000 / CLOCKS_PER_SEC);

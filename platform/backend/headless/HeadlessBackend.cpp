@@ -313,6 +313,7 @@ void THeadlessBackend::Reset() {
   FNavigationHook = nullptr;
   FShellFails = false;
   FScreen = {1920, 1080};
+  FWebViewPreloads = 0;
 }
 
 THeadlessBackend& Headless() {

@@ -157,6 +157,7 @@ class THeadlessBackend : public TBackend {
   void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) override {
     FIconCount = PngImages.size();
   }
+  void PreloadWebView() override { ++FWebViewPreloads; }
 
   // Test controls.
   void SetScreenSize(TSize Size) { FScreen = Size; }
@@ -183,6 +184,7 @@ class THeadlessBackend : public TBackend {
   const std::vector<THeadlessWindow*>& Windows() const { return FWindows; }
   const std::vector<THeadlessWebView*>& WebViews() const { return FWebViews; }
   size_t IconCount() const { return FIconCount; }
+  int WebViewPreloads() const { return FWebViewPreloads; }
   // Forgets what was recorded (between tests).
   void Reset();
 
@@ -209,6 +211,7 @@ class THeadlessBackend : public TBackend {
   std::vector<THeadlessWindow*> FWindows;
   std::vector<THeadlessWebView*> FWebViews;
   size_t FIconCount = 0;
+  int FWebViewPreloads = 0;
 };
 
 // Installs the headless backend (if another is in use) and returns it.

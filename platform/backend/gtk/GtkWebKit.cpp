@@ -1,0 +1,113 @@
+#include "GtkWebKit.h"
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GtkGuard.h"
+#include "System.h"
+
+namespace {
+// The run-time name of the library whose headers we build against.
+constexpr const char* kLibrary = "libwebkit2gtk-4.1.so.0";
+
+std::once_flag gLoadOnce;
+TWebKit gWebKit;
+std::string gLoadError;
+
+template <class F>
+bool Resolve(void* Library, const char* Name, F& Function) {
+  Function = reinterpret_cast<F>(dlsym(Library, Name));
+  if (!Function) gLoadError = std::string("no ") + Name + " in " + kLibrary;
+  return Function != nullptr;
+}
+
+void Load() {
+  // Every symbol bound now, on whichever thread loads it; the library
+  // stays for the process's life, as its own threads outlive any page.
+  void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!library) {
+    const char* reason = dlerror();
+    gLoadError = reason ? reason : kLibrary;
+    return;
+  }
+  TWebKit api;
+  bool ok = Resolve(library, "webkit_web_context_new_ephemeral", api.web_context_new_ephemeral) &&
+            Resolve(library, "webkit_web_view_get_type", api.web_view_get_type) &&
+            Resolve(library, "webkit_web_view_new_with_context", api.web_view_new_with_context) &&
+            Resolve(library, "webkit_web_view_get_settings", api.web_view_get_settings) &&
+            Resolve(library, "webkit_web_view_load_uri", api.web_view_load_uri) &&
+            Resolve(library, "webkit_web_view_get_uri", api.web_view_get_uri) &&
+            Resolve(library, "webkit_web_view_reload", api.web_view_reload) &&
+            Resolve(library, "webkit_settings_set_enable_developer_extras",
+                    api.settings_set_enable_developer_extras) &&
+            Resolve(library, "webkit_settings_set_hardware_acceleration_policy",
+                    api.settings_set_hardware_acceleration_policy) &&
+            Resolve(library, "webkit_navigation_action_get_request", api.navigation_action_get_request) &&
+            Resolve(library, "webkit_uri_request_get_uri", api.uri_request_get_uri) &&
+            Resolve(library, "webkit_navigation_policy_decision_get_type",
+                    api.navigation_policy_decision_get_type) &&
+            Resolve(library, "webkit_navigation_policy_decision_get_navigation_action",
+                    api.navigation_policy_decision_get_navigation_action) &&
+            Resolve(library, "webkit_policy_decision_ignore", api.policy_decision_ignore);
+  dlclose(library);  // RTLD_NODELETE: the functions stay
+  if (ok) gWebKit = api;
+}
+
+bool Loaded() {
+  std::call_once(gLoadOnce, Load);
+  return gLoadError.empty();
+}
+
+// The loading thread, joined when the program ends so that it never runs
+// on while the process is torn down.
+struct TLoader {
+  std::thread Thread;
+  ~TLoader() {
+    if (Thread.joinable()) Thread.join();
+  }
+};
+TLoader gLoader;
+
+// Main loop only: who waits for the background load, and whether it is over.
+struct TWaiter {
+  std::weak_ptr<int> Alive;
+  std::function<void()> Done;
+};
+std::vector<TWaiter> gWaiters;
+bool gBackgroundLoadOver = false;
+
+void BackgroundLoadOver() {
+  gBackgroundLoadOver = true;
+  std::vector<TWaiter> waiters;
+  waiters.swap(gWaiters);
+  for (TWaiter& w : waiters) {
+    if (!w.Alive.expired()) GuardCallback("web engine loaded", w.Done);
+  }
+}
+}  // namespace
+
+const TWebKit& WebKit() {
+  if (!Loaded()) throw Exception(u"The web engine cannot be loaded: " + FromUtf8(gLoadError));
+  return gWebKit;
+}
+
+void LoadWebKitInBackground(std::weak_ptr<int> Alive, std::function<void()> Done) {
+  gWaiters.push_back({std::move(Alive), std::move(Done)});
+  auto over = +[](gpointer) -> gboolean {
+    BackgroundLoadOver();
+    return G_SOURCE_REMOVE;
+  };
+  if (gBackgroundLoadOver) {
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, over, nullptr, nullptr);
+  } else if (!gLoader.Thread.joinable()) {
+    gLoader.Thread = std::thread([over] {
+      Loaded();
+      g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, over, nullptr, nullptr);
+    });
+  }
+}

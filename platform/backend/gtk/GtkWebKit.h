@@ -1,0 +1,38 @@
+// WebKitGTK, loaded when the first page is wanted rather than with the
+// program: the library and all it pulls in would more than double the
+// lookup window's start-up time and memory, and a window that never
+// browses has no use for them. Only its headers are used at build time.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+
+// The library's functions that the backend calls.
+struct TWebKit {
+  decltype(&webkit_web_context_new_ephemeral) web_context_new_ephemeral;
+  decltype(&webkit_web_view_get_type) web_view_get_type;
+  decltype(&webkit_web_view_new_with_context) web_view_new_with_context;
+  decltype(&webkit_web_view_get_settings) web_view_get_settings;
+  decltype(&webkit_web_view_load_uri) web_view_load_uri;
+  decltype(&webkit_web_view_get_uri) web_view_get_uri;
+  decltype(&webkit_web_view_reload) web_view_reload;
+  decltype(&webkit_settings_set_enable_developer_extras) settings_set_enable_developer_extras;
+  decltype(&webkit_settings_set_hardware_acceleration_policy) settings_set_hardware_acceleration_policy;
+  decltype(&webkit_navigation_action_get_request) navigation_action_get_request;
+  decltype(&webkit_uri_request_get_uri) uri_request_get_uri;
+  decltype(&webkit_navigation_policy_decision_get_type) navigation_policy_decision_get_type;
+  decltype(&webkit_navigation_policy_decision_get_navigation_action) navigation_policy_decision_get_navigation_action;
+  decltype(&webkit_policy_decision_ignore) policy_decision_ignore;
+};
+
+// The library, loaded on first use (waiting for a load already under way).
+// Throws an Exception that names the library when it cannot be loaded.
+const TWebKit& WebKit();
+
+// Starts loading the library on a thread of its own and calls Done on the
+// main loop once it is loaded (or has failed to load), so that the GUI
+// thread never waits for it. Done is not called when Alive has expired by
+// then.
+void LoadWebKitInBackground(std::weak_ptr<int> Alive, std::function<void()> Done);
