@@ -322,6 +322,9 @@ class TWinControl : public TControl {
   virtual void SetFocus();
   // The first child (at any depth) that takes the focus, in tab order.
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward) const;
+  // Whether a native view of the window's own (a web page) shows over all
+  // of its bounds now, so that nothing of the form shows there.
+  virtual bool ShowsOpaqueNativeView() const { return false; }
 
   TKeyEvent OnKeyDown() const { return FOnKeyDown; }
   void SetOnKeyDown(TKeyEvent Value) { FOnKeyDown = Value; }

@@ -45,6 +45,23 @@ Cardinal ButtonMessage(TMouseButton Button, bool Down, bool Double) {
   }
 }
 
+// Takes out of Region what opaque native views of Parent's windowed
+// children cover (in the form's client coordinates): the screen shows them
+// there, not the form's pixels.
+void ExcludeNativeViews(const TWinControl* Parent, cairo_region_t* Region) {
+  for (Integer i = 0; i < Parent->ControlCount(); ++i) {
+    auto* child = dynamic_cast<const TWinControl*>(Parent->Controls(i));
+    if (!child || !child->Visible()) continue;
+    if (child->ShowsOpaqueNativeView()) {
+      TPoint at = child->WindowOrigin();
+      cairo_rectangle_int_t r{at.X, at.Y, child->Width(), child->Height()};
+      cairo_region_subtract_rectangle(Region, &r);
+    } else {
+      ExcludeNativeViews(child, Region);
+    }
+  }
+}
+
 TCursor SizingCursor(LRESULT Hit) {
   switch (Hit) {
     case HTLEFT:
@@ -372,6 +389,7 @@ void TCustomForm::UpdateWindow() {
   if (!FBackBuffer || !FDamage || cairo_region_is_empty(FDamage) || FWindowState == wsMinimized) return;
   cairo_region_t* damage = FDamage;
   FDamage = nullptr;
+  ExcludeNativeViews(this, damage);
   cairo_t* cr = cairo_create(FBackBuffer);
   int n = cairo_region_num_rectangles(damage);
   try {

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -169,6 +170,7 @@ bool HasPngSignature(std::span<const std::uint8_t> Data) {
 }
 
 TPngImage::~TPngImage() {
+  DropStretched();
   if (FSurface) cairo_surface_destroy(FSurface);
 }
 
@@ -185,6 +187,7 @@ void TPngImage::LoadFromData(std::span<const std::uint8_t> Data) {
     cairo_surface_destroy(surface);
     Fail(std::string("the image data cannot be decoded (") + cairo_status_to_string(status) + ")");
   }
+  DropStretched();
   if (FSurface) cairo_surface_destroy(FSurface);
   FSurface = surface;
   ResetTransparent(transparent);
@@ -210,20 +213,74 @@ std::unique_ptr<TGraphic> TPngImage::Clone() const {
 
 void TPngImage::CopyFrom(const TPngImage& Source) {
   if (Source.FSurface) cairo_surface_reference(Source.FSurface);
+  DropStretched();
   if (FSurface) cairo_surface_destroy(FSurface);
   FSurface = Source.FSurface;
   AssignCommon(Source);
 }
 
-void TPngImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
+cairo_surface_t* TPngImage::DrawnPixels() const {
   if (Transparent() || cairo_image_surface_get_format(FSurface) != CAIRO_FORMAT_ARGB32) {
-    PaintSurface(ACanvas, FSurface, Rect);
-    return;
+    return cairo_surface_reference(FSurface);
   }
   // The same pixels read as RGB24: Cairo then ignores the alpha byte.
-  cairo_surface_t* opaque = cairo_image_surface_create_for_data(
-      cairo_image_surface_get_data(FSurface), CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(FSurface),
-      cairo_image_surface_get_height(FSurface), cairo_image_surface_get_stride(FSurface));
-  PaintSurface(ACanvas, opaque, Rect);
-  cairo_surface_destroy(opaque);
+  return cairo_image_surface_create_for_data(cairo_image_surface_get_data(FSurface), CAIRO_FORMAT_RGB24,
+                                             cairo_image_surface_get_width(FSurface),
+                                             cairo_image_surface_get_height(FSurface),
+                                             cairo_image_surface_get_stride(FSurface));
+}
+
+void TPngImage::DropStretched() {
+  if (FStretched.Surface) cairo_surface_destroy(FStretched.Surface);
+  FStretched = {};
+}
+
+void TPngImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (Rect.IsEmpty()) return;
+  cairo_t* cr = ACanvas->Handle()->Cairo();
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(cairo_get_group_target(cr), &sx, &sy);
+  // Stretched pixels are kept for reuse only where they land on whole
+  // device pixels, unscaled; anything else is filtered as it is drawn.
+  const bool natural = Rect.Width() == Width() && Rect.Height() == Height();
+  const bool aligned = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 * sx == std::floor(m.x0 * sx) &&
+                       m.y0 * sy == std::floor(m.y0 * sy);
+  if (natural || !aligned) {
+    cairo_surface_t* pixels = DrawnPixels();
+    PaintSurface(ACanvas, pixels, Rect);
+    cairo_surface_destroy(pixels);
+    return;
+  }
+  const TStretched wanted{nullptr, Rect.Width(), Rect.Height(), sx, sy, Transparent()};
+  if (!FStretched.Surface || !FStretched.SameAs(wanted)) {
+    DropStretched();
+    // Filtered once, into the device pixels the drawing lands on, exactly
+    // as drawing the picture stretched there would filter it.
+    cairo_surface_t* pixels = DrawnPixels();
+    cairo_format_t format = cairo_image_surface_get_format(pixels);
+    cairo_surface_t* stretched = cairo_image_surface_create(format, static_cast<int>(std::lround(Rect.Width() * sx)),
+                                                            static_cast<int>(std::lround(Rect.Height() * sy)));
+    cairo_surface_set_device_scale(stretched, sx, sy);
+    cairo_t* into = cairo_create(stretched);
+    cairo_scale(into, static_cast<double>(Rect.Width()) / Width(), static_cast<double>(Rect.Height()) / Height());
+    cairo_set_source_surface(into, pixels, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(into), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(into), CAIRO_FILTER_GOOD);
+    cairo_set_operator(into, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(into);
+    cairo_destroy(into);
+    cairo_surface_destroy(pixels);
+    FStretched = wanted;
+    FStretched.Surface = stretched;
+  }
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, FStretched.Surface, Rect.Left, Rect.Top);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
 }

@@ -36,9 +36,25 @@ class TPngImage : public TGraphic {
 
  private:
   void CopyFrom(const TPngImage& Source);
+  // The pixels as Draw shows them: with their alpha, or opaque.
+  cairo_surface_t* DrawnPixels() const;
+  void DropStretched();
 
   // Shared between copies: the pixels never change once decoded.
   cairo_surface_t* FSurface = nullptr;
+  // The pixels as last drawn stretched, in device pixels: a window repaints
+  // its stretched pictures at the same size over and over.
+  struct TStretched {
+    cairo_surface_t* Surface = nullptr;
+    Integer Width = 0, Height = 0;
+    double ScaleX = 1, ScaleY = 1;
+    bool Transparent = false;
+    bool SameAs(const TStretched& Other) const {
+      return Width == Other.Width && Height == Other.Height && ScaleX == Other.ScaleX && ScaleY == Other.ScaleY &&
+             Transparent == Other.Transparent;
+    }
+  };
+  TStretched FStretched;
 };
 
 // Whether Data starts with the eight bytes every PNG file starts with.

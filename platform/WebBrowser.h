@@ -25,6 +25,7 @@ class TWebBrowser : public TWinControl, private INativeWebViewSink {
   void SetOnDocumentComplete(TNotifyEvent Value) { FOnDocumentComplete = Value; }
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void SetVisible(bool Value) override;
+  bool ShowsOpaqueNativeView() const override { return FView && FBrowserVisible && Showing(); }
 
  private:
   void WebLoadFinished(const String& Url) override;

@@ -1,3 +1,5 @@
+#include <cairo.h>
+
 #include "AppFixture.h"
 #include "WinApi.h"
 
@@ -23,4 +25,25 @@ TEST_F(AppFixture, TypingANameReadiesAPageAheadOfTheLookupAndLoadsNothing) {
   const int preloads = Headless().WebViewPreloads();
   w.Key('B');
   EXPECT_EQ(Headless().WebViewPreloads(), preloads) << "a browser that has its page readies no other";
+}
+
+TEST_F(AppFixture, RepaintingTheBrowsingWindowLeavesWhatThePageCoversToThePage) {
+  THeadlessWindow& w = Start();
+  Fm->etwanwan->SetText(u"abc");
+  Fm->btQueryClick(Fm->btQuery);
+  Fm->UpdateWindow();
+  const TRect page = WebView()->Bounds();
+  ASSERT_FALSE(page.IsEmpty());
+  // Marks the back buffer where the page lies and where the title strip lies.
+  cairo_t* cr = cairo_create(Fm->BackBuffer());
+  cairo_set_source_rgb(cr, 1, 0, 1);
+  cairo_rectangle(cr, page.Left, page.Top, page.Width(), page.Height());
+  cairo_rectangle(cr, 600, 5, 10, 10);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+
+  Fm->Invalidate();
+  EXPECT_EQ(w.Pixel(page.Left + page.Width() / 2, page.Top + page.Height() / 2), 0xFF00FFu)
+      << "the form does not paint under the page";
+  EXPECT_EQ(w.Pixel(605, 10), 0x00A6DAu) << "the strip is painted again";
 }
