@@ -33,13 +33,20 @@ String DisplayName() {
   if (wayland) where += std::string(", WAYLAND_DISPLAY=") + wayland;
   return FromUtf8(where);
 }
+
+// Pages are drawn in software (GtkWebView.cpp), so the web engine need not
+// probe the graphics stack, which costs it a few hundred milliseconds on
+// the GUI thread when it starts. A setting the user made stays as it is.
+constexpr const char* kSoftwarePages = "WEBKIT_DISABLE_COMPOSITING_MODE";
+bool gSoftwarePagesSetHere = false;
 }  // namespace
 
 void InstallGtkBackend(int* argc, char*** argv) {
-  // Pages are drawn in software (GtkWebView.cpp), so the web engine need
-  // not probe the graphics stack, which costs it a few hundred
-  // milliseconds when it starts. Set before any thread could read it.
-  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+  // Before GTK starts any thread that could read the environment.
+  if (!g_getenv(kSoftwarePages)) {
+    g_setenv(kSoftwarePages, "1", TRUE);
+    gSoftwarePagesSetHere = true;
+  }
   if (!gtk_init_check(argc, argv)) {
     throw Exception(u"Cannot open a display to show windows on (" + DisplayName() +
                     u"). Start the program in a desktop session, or under a virtual display (xvfb-run).");
@@ -111,7 +118,12 @@ Integer TGtkBackend::MessageBox(TNativeWindow* Owner, const String& Text, const 
 
 bool TGtkBackend::ShellOpen(const String& Uri) {
   GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(ToUtf8(Uri).c_str(), nullptr, &error)) return true;
+  // The desktop's browser starts with the user's environment, not ours.
+  GAppLaunchContext* context = g_app_launch_context_new();
+  if (gSoftwarePagesSetHere) g_app_launch_context_unsetenv(context, kSoftwarePages);
+  const bool launched = g_app_info_launch_default_for_uri(ToUtf8(Uri).c_str(), context, &error);
+  g_object_unref(context);
+  if (launched) return true;
   std::fprintf(stderr, "vantrope: cannot open %s: %s\n", ToUtf8(Uri).c_str(),
                error ? error->message : "no reason given");
   if (error) g_error_free(error);
