@@ -2,7 +2,8 @@
 """Hard names and a crashed page, on the real lookup program.
 
 Drives `vantrope-e2e` (its lookup host is the local site) under Xvfb and
-openbox. Names of 10,000 characters (built in the box with its own copy
+openbox. A web process killed before the first lookup does not stop it.
+Names of 10,000 characters (built in the box with its own copy
 and paste), emoji, right-to-left text with '/', '?' and '#' inside each
 reach the lookup page as exactly that name, always at the lookup path and
 never at another host. Then the page's web process is killed: the window
@@ -43,7 +44,22 @@ def run(program, out, port):
             x, y, _, _ = s.geometry()
             s.click(x + 120, y + 92)
 
-            # 625 characters typed, then doubled four times by copy and paste.
+            # A page made ready before the first lookup loses its process:
+            # the lookup still loads. (The process is killed once it has
+            # started: one that dies before it has reported to WebKit's
+            # launcher makes WebKit end the whole program.)
+            s.type("early")
+            web = wait_until(s.web_processes, 20, "typing a name starts no web process")
+            time.sleep(2)
+            for pid in web:
+                os.kill(pid, signal.SIGKILL)
+            time.sleep(1)
+            fragment = lookup(s, site, [])
+            expect(fragment == "#username=early", "a first lookup after a web process was killed (%r)" % fragment)
+            s.key("ctrl+a")
+
+            # 625 characters typed over the selected name, then doubled four
+            # times by copy and paste.
             unit = "0123456789abcdefghijklmnopqrstuvwxy"[:25] * 25
             doubling = [("key", "ctrl+a"), ("key", "ctrl+c"), ("key", "End"), ("key", "ctrl+v")] * 4
             fragment = lookup(s, site, [("fast", unit)] + doubling)
