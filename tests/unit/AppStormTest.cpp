@@ -71,7 +71,7 @@ const String kPieces[] = {
     u"\xDE00", u"\x01",    u"\x1b",   u"\x7f",    u"\u0085",   u"\r",          u"\n",         u"\r\n",
     u"\u2028", u"\uFEFF",  u"\uFFFF", u"\u0301",  u"e\u0301",  u"http://x.y/", u"@",          u"\"'<>"};
 
-class Storm : public AppFixture {
+class AppStorm : public AppFixture {
  protected:
   void TearDown() override {
     Headless().Reset();
@@ -378,8 +378,6 @@ class Storm : public AppFixture {
 };
 
 }  // namespace
-
-using AppStorm = Storm;
 
 TEST_F(AppStorm, RandomInputKeepsTheWindowInAStateItsRulesAllow) {
   Seed = SeedFromEnvironment();
