@@ -1,6 +1,10 @@
 #include "FormReader.h"
 
+#include <map>
+#include <memory>
+
 #include "FormParser.h"
+#include "Picture.h"
 #include "Resources.h"
 #include "TypInfo.h"
 
@@ -76,6 +80,13 @@ class TFormReader final : public TReadContext {
     auto bytes = GetResource(Name);
     return {bytes.begin(), bytes.end()};
   }
+
+  const TGraphic* FindPicture(const String& Name) const override {
+    auto it = FPictures.find(Name);
+    return it == FPictures.end() ? nullptr : it->second.get();
+  }
+
+  void KeepPicture(const String& Name, const TGraphic& Picture) override { FPictures[Name] = Picture.Clone(); }
 
   void AddFixup(std::function<void()> Fixup) override {
     FFixups.push_back({FLine, FProperty, std::move(Fixup)});
@@ -190,6 +201,8 @@ class TFormReader final : public TReadContext {
   TCreatedComponents FCreated;
   std::vector<const TFieldInfo*> FFieldsSet;
   std::vector<TFixup> FFixups;
+  // Copies share the decoded pixels.
+  std::map<String, std::unique_ptr<TGraphic>> FPictures;
   // The property being set, for the fixups it adds.
   int FLine = 0;
   String FProperty;

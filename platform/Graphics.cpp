@@ -345,12 +345,17 @@ void RegisterGraphicsClasses() {
       [](TPicture* Picture, const TValue& Value, TReadContext& Context) {
         const String* name = std::get_if<String>(&Value);
         if (!name) typinfo_detail::BadValue("a picture file name in quotes");
+        if (const TGraphic* decoded = Context.FindPicture(*name)) {
+          Picture->SetGraphic(decoded);
+          return;
+        }
         std::vector<std::uint8_t> data = Context.LoadData(*name);
         try {
           Picture->LoadFromData(data, *name);
         } catch (const Exception& e) {
           throw Exception(u"picture '" + *name + u"': " + e.Message());
         }
+        if (TGraphic* graphic = Picture->Graphic()) Context.KeepPicture(*name, *graphic);
       },
       [](TPicture* Picture) -> std::optional<TValue> {
         TGraphic* graphic = Picture->Graphic();

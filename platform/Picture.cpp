@@ -216,7 +216,7 @@ void TPicture::Install(std::unique_ptr<TGraphic> Graphic) {
   FOnChange(this);
 }
 
-void TPicture::SetGraphic(TGraphic* Value) {
+void TPicture::SetGraphic(const TGraphic* Value) {
   // Emptying an empty picture still reports, as every assignment does.
   if (Value && Value == FGraphic.get()) return;
   Install(Value ? Value->Clone() : nullptr);

@@ -115,7 +115,7 @@ class TPicture : public TPersistent {
 
   TGraphic* Graphic() const { return FGraphic.get(); }
   // Keeps its own copy of Value; nullptr empties the picture.
-  void SetGraphic(TGraphic* Value);
+  void SetGraphic(const TGraphic* Value);
   Integer Width() const { return FGraphic ? FGraphic->Width() : 0; }
   Integer Height() const { return FGraphic ? FGraphic->Height() : 0; }
 

@@ -61,6 +61,8 @@ struct TIdentEntry {
     static constexpr TIdentEntry Entries[] = {__VA_ARGS__};     \
   }
 
+class TGraphic;
+
 // What the reader offers a property while it sets it.
 class TReadContext {
  public:
@@ -69,6 +71,10 @@ class TReadContext {
   // The bytes of a file that the resource names (a picture); throws when
   // it does not exist.
   virtual std::vector<std::uint8_t> LoadData(const String& Name) = 0;
+  // A picture file that several properties name is decoded once a read:
+  // the picture already decoded from Name, or null; and keeping one.
+  virtual const TGraphic* FindPicture(const String& Name) const { return nullptr; }
+  virtual void KeepPicture(const String& Name, const TGraphic& Picture) {}
   // Runs after every component is created (references by name).
   virtual void AddFixup(std::function<void()> Fixup) = 0;
 };

@@ -60,11 +60,16 @@ void InstallGtkBackend(int* argc, char*** argv) {
 TGtkBackend::~TGtkBackend() {
   for (const auto& [handle, source] : FTimers) g_source_remove(source);
   if (FPreloadSource) g_source_remove(FPreloadSource);
-  if (FReadyView) {
-    gtk_widget_destroy(FReadyView);
-    g_object_unref(FReadyView);
-  }
+  DropReadyView();
   if (FWebContext) g_object_unref(FWebContext);
+}
+
+void TGtkBackend::DropReadyView() {
+  GtkWidget* view = std::exchange(FReadyView, nullptr);
+  if (!view) return;
+  g_signal_handlers_disconnect_by_data(view, this);
+  gtk_widget_destroy(view);
+  g_object_unref(view);
 }
 
 std::unique_ptr<TNativeWindow> TGtkBackend::CreateWindow(INativeWindowSink& Sink) {
@@ -184,7 +189,10 @@ GtkWidget* TGtkBackend::NewWebView() {
 }
 
 GtkWidget* TGtkBackend::TakeWebView() {
-  if (GtkWidget* ready = std::exchange(FReadyView, nullptr)) return ready;
+  if (GtkWidget* ready = std::exchange(FReadyView, nullptr)) {
+    g_signal_handlers_disconnect_by_data(ready, this);
+    return ready;
+  }
   // Wanted before a preload got as far: it is not needed any more.
   FPreloading = false;
   if (FPreloadSource) g_source_remove(std::exchange(FPreloadSource, 0));
@@ -221,6 +229,16 @@ void TGtkBackend::PreloadStep() {
   }
   FPreloading = false;
   FReadyView = NewWebView();
+  // A page whose process ended is no longer ready: it goes (once the
+  // engine is done telling us), and the next one is made when wanted.
+  g_signal_connect(FReadyView, "web-process-terminated",
+                   G_CALLBACK(+[](GtkWidget*, int, gpointer self) {
+                     auto* backend = static_cast<TGtkBackend*>(self);
+                     backend->Post([backend, life = std::weak_ptr<int>(backend->FLife)] {
+                       if (!life.expired()) backend->DropReadyView();
+                     });
+                   }),
+                   this);
   // A blank page starts the page's own process, the slowest part of a
   // first load.
   const TWebKit& webkit = WebKit();

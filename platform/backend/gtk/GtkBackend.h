@@ -47,6 +47,7 @@ class TGtkBackend : public TBackend {
   // keeps cookies and caches in memory only: the program writes nothing.
   WebKitWebContext* WebContext();
   GtkWidget* NewWebView();
+  void DropReadyView();
   // PreloadWebView's work on the main loop, a step a turn, each once input
   // and painting are done, so that typing never waits long for it.
   void SchedulePreloadStep();
