@@ -3,7 +3,7 @@
 
 Starts `vantrope-e2e` (its lookup host is the local site) under memcheck on
 a virtual display, and uses it as a person would: the empty-name message,
-two lookups (Latin, CJK), restore, maximise, minimise and back, the footer
+two lookups, restore, maximise, minimise and back, the footer
 link, and the close button, so that the program ends by itself and
 memcheck checks for leaks at its exit. The web processes run outside
 valgrind. tests/valgrind.supp holds the suppressions, each for memory that
@@ -77,10 +77,12 @@ def run(program, out, port):
             s.key("Return")
             expect(site.wait_fragment(1, timeout=300) == "#username=abc", "a lookup under memcheck")
             wait_until(s.maximised, 60, "the window does not maximise")
+            # Only characters of the keyboard map: xdotool types others by
+            # remapping a key for a moment, which a program this slow misses.
             s.key("ctrl+a")
-            s.type("旺旺")
+            s.type("second")
             s.key("Return")
-            expect(site.wait_fragment(2, timeout=120) == "#username=旺旺", "a second lookup")
+            expect(site.wait_fragment(2, timeout=120) == "#username=second", "a second lookup")
             s.click(SCREEN[0] - 28 - 14, 15)  # restore
             wait_until(lambda: not s.maximised(), 60, "the restore button does not restore")
             x, y, w, h = s.geometry()
