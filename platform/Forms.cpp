@@ -53,6 +53,7 @@ void ExcludeNativeViews(const TWinControl* Parent, cairo_region_t* Region) {
     auto* child = dynamic_cast<const TWinControl*>(Parent->Controls(i));
     if (!child || !child->Visible()) continue;
     if (child->ShowsOpaqueNativeView()) {
+      if (child->Width() <= 0 || child->Height() <= 0) continue;
       TPoint at = child->WindowOrigin();
       cairo_rectangle_int_t r{at.X, at.Y, child->Width(), child->Height()};
       cairo_region_subtract_rectangle(Region, &r);
