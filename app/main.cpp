@@ -1,5 +1,5 @@
 // The program: one lookup window; the process ends with code 0 when it closes.
-#include <iostream>
+#include <cstdio>
 
 #include "Forms.h"
 #include "GtkBackend.h"
@@ -9,7 +9,7 @@ int main() {
   try {
     InstallGtkBackend(nullptr, nullptr);
   } catch (const Exception& e) {
-    std::cerr << "vantrope: " << ToUtf8(e.Message()) << "\n";
+    std::fprintf(stderr, "vantrope: %s\n", ToUtf8(e.Message()).c_str());
     return 1;
   }
   Application->Initialize();

@@ -1,5 +1,7 @@
 #include "Backend.h"
 
+#include <cairo.h>
+
 #include "HeadlessBackend.h"
 
 namespace {
@@ -15,4 +17,8 @@ TBackend& Backend() {
 void SetBackend(std::unique_ptr<TBackend> Value) {
   delete gBackend;
   gBackend = Value.release();
+}
+
+cairo_surface_t* TNativeWindow::CreateBackBuffer(Integer Width, Integer Height) {
+  return cairo_image_surface_create(CAIRO_FORMAT_RGB24, Width, Height);
 }

@@ -100,6 +100,9 @@ class TNativeWindow {
   virtual void SetHint(const String& Text) = 0;
   // Device pixels per logical pixel.
   virtual Integer ScaleFactor() const = 0;
+  // A surface for the window's pixels, Width x Height device pixels of
+  // CAIRO_FORMAT_RGB24, that Present shows.
+  virtual cairo_surface_t* CreateBackBuffer(Integer Width, Integer Height);
   // The input method follows the focused edit control.
   virtual void SetImeFocus(bool Focused) = 0;
   virtual void SetImeCursorArea(const TRect& Client) = 0;

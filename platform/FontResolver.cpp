@@ -70,8 +70,14 @@ struct TContextDeleter {
 PangoContext* SharedContext() {
   static std::unique_ptr<PangoContext, TContextDeleter> context = [] {
     PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    // Han characters that fall back pick simplified Chinese glyph forms.
-    pango_context_set_language(c, pango_language_from_string("zh-cn"));
+    // Han characters take the simplified Chinese glyph forms, which are
+    // the CJK face's own. Only a Japanese, Korean or traditional Chinese
+    // language would swap them, so only then is the language pinned:
+    // pinned always, it makes the shaper read the face's Chinese tables,
+    // some 2 MiB more of the font files in memory from the first frame.
+    if (pango_language_matches(pango_language_get_default(), "ja;ko;zh-tw;zh-hk;zh-mo")) {
+      pango_context_set_language(c, pango_language_from_string("zh-cn"));
+    }
     // Fixed options, whatever the target surface says, so that text
     // measured off-screen is exactly as wide as the same text drawn.
     cairo_font_options_t* options = cairo_font_options_create();

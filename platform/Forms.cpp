@@ -367,7 +367,7 @@ void TCustomForm::EnsureBackBuffer() {
     return;
   }
   if (FBackBuffer) cairo_surface_destroy(FBackBuffer);
-  FBackBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  FBackBuffer = FNative->CreateBackBuffer(w, h);
   cairo_surface_set_device_scale(FBackBuffer, scale, scale);
   InvalidateRect(Rect(0, 0, Width(), Height()));
 }

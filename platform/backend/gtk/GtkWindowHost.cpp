@@ -388,6 +388,14 @@ void TGtkWindow::SetCursor(TCursor Cursor) {
 
 Integer TGtkWindow::ScaleFactor() const { return gtk_widget_get_scale_factor(FWindow); }
 
+cairo_surface_t* TGtkWindow::CreateBackBuffer(Integer Width, Integer Height) {
+  // An image that the display server can read straight from shared memory
+  // where it has that: presenting it needs no copy into an upload buffer.
+  gtk_widget_realize(FCanvas);
+  return gdk_window_create_similar_image_surface(gtk_widget_get_window(FCanvas), CAIRO_FORMAT_RGB24, Width,
+                                                 Height, 1);
+}
+
 void TGtkWindow::SetImeFocus(bool Focused) {
   FImeWanted = Focused;
   UpdateImeFocus();

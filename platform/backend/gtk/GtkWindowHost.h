@@ -34,6 +34,7 @@ class TGtkWindow : public TNativeWindow {
   void SetCursor(TCursor Cursor) override;
   void SetHint(const String& Text) override;
   Integer ScaleFactor() const override;
+  cairo_surface_t* CreateBackBuffer(Integer Width, Integer Height) override;
   void SetImeFocus(bool Focused) override;
   void SetImeCursorArea(const TRect& Client) override;
   void ResetIme() override;
