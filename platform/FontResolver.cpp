@@ -1,12 +1,16 @@
 #include "FontResolver.h"
 
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -109,7 +113,58 @@ double EmForCellHeight(PangoFontDescription* Description, Integer CellHeight) {
   return pixels * PANGO_SCALE;
 }
 
+// The fallback faces, opened ahead of the first text by OpenFallbackFaces.
+class TFaceOpener {
+ public:
+  void Start() {
+    if (!FThread.joinable()) FThread = std::thread([this] { Open(); });
+  }
+  ~TFaceOpener() {
+    if (FThread.joinable()) FThread.join();
+    for (cairo_scaled_font_t* font : FFonts) cairo_scaled_font_destroy(font);
+  }
+
+ private:
+  void Open() {
+    if (!FcInit()) return;
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_matrix_t size, identity;
+    cairo_matrix_init_scale(&size, 12, 12);
+    cairo_matrix_init_identity(&identity);
+    const std::pair<const char*, int> faces[] = {
+        {kCjkFallback, FC_WEIGHT_REGULAR}, {kCjkFallback, FC_WEIGHT_BOLD}, {kLatinFallback, FC_WEIGHT_REGULAR}};
+    for (const auto& [family, weight] : faces) {
+      FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, FC_WEIGHT, FcTypeInteger,
+                                          weight, nullptr);
+      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result;
+      FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+      FcPatternDestroy(pattern);
+      if (!match) continue;
+      cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+      FcPatternDestroy(match);
+      cairo_scaled_font_t* font = cairo_scaled_font_create(face, &size, &identity, options);
+      cairo_font_face_destroy(face);
+      // Locking the face is what reads the font file; it stays open in
+      // cairo's cache of faces, where Pango's fonts of the same file find it.
+      if (cairo_scaled_font_status(font) == CAIRO_STATUS_SUCCESS && cairo_ft_scaled_font_lock_face(font)) {
+        cairo_ft_scaled_font_unlock_face(font);
+      }
+      FFonts.push_back(font);
+    }
+    cairo_font_options_destroy(options);
+  }
+
+  std::thread FThread;
+  std::vector<cairo_scaled_font_t*> FFonts;  // owned; written by the thread only
+};
+
+TFaceOpener gFaceOpener;
+
 }  // namespace
+
+void OpenFallbackFaces() { gFaceOpener.Start(); }
 
 TGdiFont::~TGdiFont() { pango_font_description_free(Description); }
 

@@ -44,3 +44,9 @@ cairo_t* MeasuringCairo();
 // The shared Pango context, set up for drawing on Cairo (or, for nullptr,
 // for measuring off-screen). Valid until the next call.
 PangoContext* TextContext(cairo_t* Cairo);
+
+// Sets fontconfig up and opens the faces that text falls back to (the CJK
+// face in both weights, the Latin face) on a thread of their own, so that
+// the first text measured finds them ready. Returns at once; safe to call
+// more than once.
+void OpenFallbackFaces();

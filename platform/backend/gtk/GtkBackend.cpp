@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "FontResolver.h"
 #include "GtkDialogs.h"
 #include "GtkGuard.h"
 #include "GtkWebKit.h"
@@ -47,6 +48,9 @@ void InstallGtkBackend(int* argc, char*** argv) {
     g_setenv(kSoftwarePages, "1", TRUE);
     gSoftwarePagesSetHere = true;
   }
+  // Font files are read while GTK connects to the display and loads its
+  // theme, rather than after, when the window's first text is measured.
+  OpenFallbackFaces();
   if (!gtk_init_check(argc, argv)) {
     throw Exception(u"Cannot open a display to show windows on (" + DisplayName() +
                     u"). Start the program in a desktop session, or under a virtual display (xvfb-run).");
