@@ -42,9 +42,11 @@ import tempfile
 import threading
 import time
 
-SCREEN = (1920, 1080)
+# The virtual display is started as the end-to-end tests start theirs.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from xsession import SCREEN, TITLE, Failure, start_display  # noqa: E402
+
 WINDOW = (381, 179)
-TITLE = "Vantrope 增强版"
 PORT = 18765
 NAME = "abc"
 ADDRESS = "http://127.0.0.1:%d/g/#username=%s" % (PORT, NAME)
@@ -60,10 +62,6 @@ fetch('/report?hash=' + encodeURIComponent(location.hash));
 </script></body></html>"""
 
 FRAME = re.compile(r"first frame at (\d+) us, cpu (\d+) us")
-
-
-class Failure(Exception):
-    pass
 
 
 class Site(http.server.ThreadingHTTPServer):
@@ -169,23 +167,11 @@ class Session:
         self.site = None
 
     def __enter__(self):
-        read, write = os.pipe()
-        self.procs.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        os.close(write)
-        with os.fdopen(read) as f:
-            number = f.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number
-        self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL))
-        end = time.time() + 10
-        while "_NET_SUPPORTING_WM_CHECK" not in self.x(["xprop", "-root"], check=False):
-            if time.time() > end:
-                raise Failure("openbox did not start")
-            time.sleep(0.1)
+        try:
+            start_display(self.start, self.env)
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
         self.site = Site()
         threading.Thread(target=self.site.serve_forever, daemon=True).start()
         return self
@@ -198,6 +184,11 @@ class Session:
             p.terminate()
             p.wait()
         shutil.rmtree(self.home, ignore_errors=True)
+
+    def start(self, args, **kw):
+        p = subprocess.Popen(args, env=self.env, **kw)
+        self.procs.append(p)
+        return p
 
     def x(self, args, check=True):
         r = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=20)

@@ -10,12 +10,10 @@ system (geometry, state, names), from the server and from screenshots,
 which are kept in --out. Everything started here is stopped again, also on
 failure.
 """
-import argparse
-import os
 import sys
 import time
 
-from xsession import SCREEN, TITLE, Failure, Session, Site, expect, near, wait_until
+from xsession import SCREEN, TITLE, Session, Site, expect, near, script_main, wait_until
 
 SKIN = (0, 166, 218)
 PAGE = (0xFF, 0xE9, 0xC0)  # the lookup page's background
@@ -90,20 +88,5 @@ def run(program, out, port):
         site.close()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--port", type=int, default=18765)
-    a = parser.parse_args()
-    os.makedirs(a.out, exist_ok=True)
-    try:
-        run(a.program, a.out, a.port)
-    except Failure as e:
-        print("FAIL " + str(e))
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main(run))

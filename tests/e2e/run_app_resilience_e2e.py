@@ -11,13 +11,12 @@ must stay up and the page load again and report the same name, and a
 further lookup must work. Everything it started is stopped again, also on
 failure.
 """
-import argparse
 import os
 import signal
 import sys
 import time
 
-from xsession import TITLE, Failure, Session, Site, expect, wait_until
+from xsession import TITLE, Session, Site, expect, script_main, wait_until
 
 
 def lookup(s, site, keys):
@@ -100,20 +99,5 @@ def run(program, out, port):
         site.close()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--port", type=int, default=18765)
-    a = parser.parse_args()
-    os.makedirs(a.out, exist_ok=True)
-    try:
-        run(a.program, a.out, a.port)
-    except Failure as e:
-        print("FAIL " + str(e))
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main(run))

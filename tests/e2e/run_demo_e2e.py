@@ -17,6 +17,8 @@ import subprocess
 import sys
 import time
 
+from xsession import Failure, start_display
+
 SCREEN = (1280, 800)
 DEMO_SIZE = (440, 260)
 CAPTION_HEIGHT = 32
@@ -26,10 +28,6 @@ STRIP = (0x20, 0x50, 0xA0)
 CLOSE = (0xD0, 0x30, 0x30)
 FACE = (0xF0, 0xF0, 0xF0)
 TOLERANCE = 3  # pixels a window manager may add around a window
-
-
-class Failure(Exception):
-    pass
 
 
 class Session:
@@ -52,18 +50,11 @@ class Session:
         return p
 
     def __enter__(self):
-        read, write = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
-                   pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            number = f.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number
-        self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                 "the window manager to start")
+        try:
+            start_display(self.start, self.env, SCREEN)
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
         return self
 
     def __exit__(self, *exc):

@@ -12,14 +12,13 @@ definite leak. Memcheck's log is kept in --out. Slow: a few minutes.
 
     tests/e2e/valgrind_app.py --program build/vantrope-e2e --out /tmp/memcheck
 """
-import argparse
 import glob
 import os
 import re
 import sys
 import time
 
-from xsession import SCREEN, TITLE, Failure, Session, Site, expect, wait_until
+from xsession import SCREEN, TITLE, Session, Site, expect, script_main, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SUPPRESSIONS = os.path.join(HERE, "..", "valgrind.supp")
@@ -112,20 +111,5 @@ def run(program, out, port):
            "no memory error and no definite leak outside the suppressions (log: %s)" % logs[0])
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--port", type=int, default=18765)
-    a = parser.parse_args()
-    os.makedirs(a.out, exist_ok=True)
-    try:
-        run(a.program, os.path.abspath(a.out), a.port)
-    except Failure as e:
-        print("FAIL " + str(e))
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main(run))

@@ -6,6 +6,7 @@ the program under test, and a local lookup site that records the address
 fragment each lookup page was opened with. Everything a Session starts is
 stopped again when it ends, also on failure.
 """
+import argparse
 import errno
 import http.server
 import os
@@ -148,18 +149,7 @@ class Session:
     def __enter__(self):
         try:
             self.install_http_handler()
-            read, write = os.pipe()
-            self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
-                       pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(write)
-            with os.fdopen(read) as f:
-                number = f.readline().strip()
-            if not number:
-                raise Failure("Xvfb did not start")
-            self.env["DISPLAY"] = ":" + number
-            self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.x(["xprop", "-root"], check=False), 10,
-                       "openbox did not start")
+            start_display(self.start, self.env)
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -297,6 +287,45 @@ class Session:
                 if name.startswith("WebKitWebProces"):  # the kernel keeps 15 characters
                     found.append(pid)
         return found
+
+
+def start_display(start, env, screen=SCREEN):
+    """Starts Xvfb, on a display number it picks itself, and openbox on it,
+    each through start(args, **kw), which returns the process and keeps it
+    for stopping; sets env["DISPLAY"]."""
+    read, write = os.pipe()
+    start(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % screen, "-nolisten", "tcp"],
+          pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    if not number:
+        raise Failure("Xvfb did not start")
+    env["DISPLAY"] = ":" + number
+    start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def managed():
+        r = subprocess.run(["xprop", "-root"], env=env, capture_output=True, text=True, timeout=20)
+        return "_NET_SUPPORTING_WM_CHECK" in r.stdout
+
+    wait_until(managed, 10, "openbox did not start")
+
+
+def script_main(run):
+    """The command line of an end-to-end script of the program: runs
+    run(program, out, port) and reports its Failure; the exit code."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--port", type=int, default=18765)
+    a = parser.parse_args()
+    os.makedirs(a.out, exist_ok=True)
+    try:
+        run(a.program, os.path.abspath(a.out), a.port)
+    except Failure as e:
+        print("FAIL " + str(e))
+        return 1
+    return 0
 
 
 def wait_until(probe, timeout, what):
