@@ -1,9 +1,9 @@
 // The program: one lookup window; the process ends with code 0 when it closes.
 #include <cstdio>
 
-#include "Forms.h"
-#include "GtkBackend.h"
-#include "uFmNoBorderCustom.h"
+#include "app/uFmNoBorderCustom.h"
+#include "backend/gtk/GtkBackend.h"
+#include "controls/Forms.h"
 
 int main() {
   try {

@@ -1,10 +1,10 @@
-#include "uFmNoBorderCustom.h"
+#include "app/uFmNoBorderCustom.h"
 
-#include "FormReader.h"
-#include "Kit.h"
 #include "LookupHost.h"
-#include "Resources.h"
-#include "WinApi.h"
+#include "controls/WinApi.h"
+#include "core/Resources.h"
+#include "kit/Kit.h"
+#include "streaming/FormReader.h"
 
 TFmNoBorderCustom* FmNoBorderCustom = nullptr;
 
@@ -235,7 +235,7 @@ void SetProgramIcon() {
   for (int size : {96, 72, 64, 48, 32, 24, 16}) {
     if (auto data = FindResource(u"icon_" + IntToStr(size) + u".png")) images.emplace_back(data->begin(), data->end());
   }
-  Backend().SetApplicationIcon(images);
+  Application->SetIcon(images);
 }
 
 const bool gInitializer = [] {

@@ -2,12 +2,12 @@
 // into a maximised browsing window after the first lookup.
 #pragma once
 
-#include "ExtCtrls.h"
-#include "FSEdit.h"
-#include "FSStdCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
-#include "WebBrowser.h"
+#include "controls/ExtCtrls.h"
+#include "controls/Forms.h"
+#include "controls/StdCtrls.h"
+#include "controls/WebBrowser.h"
+#include "kit/FSEdit.h"
+#include "kit/FSStdCtrls.h"
 
 class TFmNoBorderCustom : public TForm {
   DECLARE_CLASS(TFmNoBorderCustom, TForm)

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "HeadlessBackend.h"
-#include "Platform.h"
-#include "uFmNoBorderCustom.h"
+#include "app/uFmNoBorderCustom.h"
+#include "backend/headless/HeadlessBackend.h"
+#include "controls/Platform.h"
 
 namespace {
 constexpr TSize kScreen{1920, 1080};

@@ -1,7 +1,7 @@
 # embed_resources(<target> FILES <file>...)
 #
 # Builds the files into <target>: a generated source registers each one in
-# the resource store (platform/Resources.h) under its file name before main
+# the resource store (platform/core/Resources.h) under its file name before main
 # runs. The target must link `platform`; give it an executable (a static
 # library would let the linker drop the unreferenced registration). The
 # source is regenerated whenever one of the files changes.
@@ -64,7 +64,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
 #include <cstdint>
 #include <string_view>
 
-#include \"Resources.h\"
+#include \"core/Resources.h\"
 
 namespace {
 ${_arrays}

@@ -1,6 +1,6 @@
-#include "FSControls.h"
+#include "kit/FSControls.h"
 
-#include "TypInfo.h"
+#include "core/TypInfo.h"
 
 TFsGraphicControl::TFsGraphicControl(TComponent* AOwner) : TControl(AOwner) {
   auto canvas = std::make_unique<TControlCanvas>();

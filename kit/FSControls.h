@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "Controls.h"
-#include "FSGraphics.h"
+#include "controls/Controls.h"
+#include "kit/FSGraphics.h"
 
 class TFsGraphicControl : public TControl {
   DECLARE_CLASS(TFsGraphicControl, TControl)

@@ -1,7 +1,7 @@
-#include "FSEdit.h"
+#include "kit/FSEdit.h"
 
-#include "TypInfo.h"
-#include "WinApi.h"
+#include "controls/WinApi.h"
+#include "core/TypInfo.h"
 
 TFsCustomEdit::TFsCustomEdit(TComponent* AOwner)
     : TCustomEdit(AOwner), FTipFont(std::make_unique<TFont>()), FTextFont(std::make_unique<TFont>()) {

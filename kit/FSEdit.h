@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "Graphics.h"
-#include "StdCtrls.h"
+#include "controls/StdCtrls.h"
+#include "graphics/Graphics.h"
 
 // The tip is real text of the edit control, swapped in and out: while it
 // shows, the control text is the tip, the live font (the control's own

@@ -1,11 +1,11 @@
-#include "FSGraphics.h"
+#include "kit/FSGraphics.h"
 
 #include <algorithm>
 #include <limits>
 #include <tuple>
 #include <utility>
 
-#include "TypInfo.h"
+#include "core/TypInfo.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Classes.h"
-#include "Graphics.h"
+#include "core/Classes.h"
+#include "graphics/Graphics.h"
 
 // Draws itself into a rectangle; descendants supply Draw and the size
 // queries, and call Changed whenever their look changes.

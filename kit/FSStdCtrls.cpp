@@ -1,4 +1,4 @@
-#include "FSStdCtrls.h"
+#include "kit/FSStdCtrls.h"
 
 #include <algorithm>
 #include <limits>

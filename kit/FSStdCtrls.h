@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "FSControls.h"
-#include "FSGraphics.h"
-#include "FSVclBase.h"
-#include "TypInfo.h"
+#include "core/TypInfo.h"
+#include "kit/FSControls.h"
+#include "kit/FSGraphics.h"
+#include "kit/FSVclBase.h"
 
 // Where the caption goes relative to the picture.
 enum TFsImageButtonLayout : Byte {

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "System.h"
+#include "core/System.h"
 
 // The states, by bit: the plural names the enumeration, the singular the
 // set (TMouseFlag) built from it.

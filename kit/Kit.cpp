@@ -1,11 +1,11 @@
-#include "Kit.h"
+#include "kit/Kit.h"
 
-#include "FSControls.h"
-#include "FSEdit.h"
-#include "FSGraphics.h"
-#include "FSStdCtrls.h"
-#include "Forms.h"
-#include "Platform.h"
+#include "controls/Forms.h"
+#include "controls/Platform.h"
+#include "kit/FSControls.h"
+#include "kit/FSEdit.h"
+#include "kit/FSGraphics.h"
+#include "kit/FSStdCtrls.h"
 
 void RegisterKitClasses() {
   static const bool registered = [] {

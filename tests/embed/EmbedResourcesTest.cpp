@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "Resources.h"
+#include "core/Resources.h"
 
 // The build embedded these files (see tests/CMakeLists.txt); no resource
 // directory is set, so only the embedded copies can be found.

@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "../unit/FormTestClasses.h"
-#include "FormReader.h"
-#include "FormWriter.h"
+#include "backend/headless/HeadlessBackend.h"
+#include "streaming/FormReader.h"
+#include "streaming/FormWriter.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void CheckWrittenFormReadsBack(TSampleForm& Form) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, size_t Size) {
   static const bool registered = [] {
+    Headless();
     RegisterFormTestClasses();
     RegisterTestPictures();
     return true;

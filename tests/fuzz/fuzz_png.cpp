@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Graphics.h"
-#include "PngImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/PngImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TPngImage png;

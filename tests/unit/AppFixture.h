@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "HeadlessBackend.h"
-#include "uFmNoBorderCustom.h"
+#include "app/uFmNoBorderCustom.h"
+#include "backend/headless/HeadlessBackend.h"
 
 class AppFixture : public testing::Test {
  protected:

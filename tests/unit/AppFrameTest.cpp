@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "WinApi.h"
+#include "controls/WinApi.h"
 
 class AppFrameTest : public AppFixture {
  protected:

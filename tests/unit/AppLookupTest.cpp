@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "WinApi.h"
+#include "controls/WinApi.h"
 
 TEST_F(AppFixture, OpensWithTheTipAndTheCaretInTheBoxAndTheTimerTicksOnce) {
   Start();

@@ -1,7 +1,7 @@
 #include <cairo.h>
 
 #include "AppFixture.h"
-#include "WinApi.h"
+#include "controls/WinApi.h"
 
 TEST_F(AppFixture, StartsWithoutAPageAndEnterOnAnEmptyBoxReadiesNone) {
   THeadlessWindow& w = Start();

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "AppFixture.h"
-#include "WinApi.h"
+#include "controls/WinApi.h"
 
 namespace {
 

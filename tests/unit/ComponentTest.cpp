@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
+#include "core/Classes.h"
 
 namespace {
 std::vector<std::string> gLog;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ExtCtrls.h"
-#include "WebBrowser.h"
 #include "FormFixture.h"
-#include "WinApi.h"
+#include "controls/ExtCtrls.h"
+#include "controls/WebBrowser.h"
+#include "controls/WinApi.h"
 
 namespace {
 std::vector<std::string> gEvents;

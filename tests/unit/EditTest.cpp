@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "FormFixture.h"
-#include "FormReader.h"
-#include "StdCtrls.h"
-#include "WinApi.h"
+#include "controls/StdCtrls.h"
+#include "controls/WinApi.h"
+#include "streaming/FormReader.h"
 
 namespace {
 

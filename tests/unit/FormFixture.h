@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
-#include "HeadlessBackend.h"
+#include "backend/headless/HeadlessBackend.h"
+#include "controls/Forms.h"
 
 class FormFixture : public testing::Test {
  protected:

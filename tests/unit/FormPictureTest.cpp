@@ -6,9 +6,9 @@
 #include <iterator>
 
 #include "AppFixture.h"
-#include "FormReader.h"
 #include "GoldenImage.h"
-#include "Resources.h"
+#include "core/Resources.h"
+#include "streaming/FormReader.h"
 
 TEST(FormPicture, SampleFormWithStripsFrameAndCjkLabels) {
   Headless().Reset();

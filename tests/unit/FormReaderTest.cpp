@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "FormParser.h"
-#include "FormReader.h"
 #include "FormTestClasses.h"
+#include "streaming/FormParser.h"
+#include "streaming/FormReader.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Resources.h"
-#include "TypInfo.h"
+#include "core/Resources.h"
+#include "core/TypInfo.h"
 
 enum TSampleKind { tkPlain, tkBold, tkFancy };
 ENUM_NAMES(TSampleKind, "tkPlain", "tkBold", "tkFancy");

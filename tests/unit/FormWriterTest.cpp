@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "FormReader.h"
 #include "FormTestClasses.h"
-#include "FormWriter.h"
+#include "streaming/FormReader.h"
+#include "streaming/FormWriter.h"
 
 namespace {
 

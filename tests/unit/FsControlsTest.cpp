@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "FSControls.h"
-#include "FSVclBase.h"
-#include "Forms.h"
 #include "TestSurface.h"
+#include "controls/Forms.h"
+#include "kit/FSControls.h"
+#include "kit/FSVclBase.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "FSEdit.h"
 #include "FormFixture.h"
-#include "FormReader.h"
-#include "FormWriter.h"
 #include "GoldenImage.h"
-#include "WinApi.h"
+#include "controls/WinApi.h"
+#include "kit/FSEdit.h"
+#include "streaming/FormReader.h"
+#include "streaming/FormWriter.h"
 
 namespace {
 

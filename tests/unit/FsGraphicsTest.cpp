@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "FSGraphics.h"
-#include "PngImage.h"
 #include "TestPng.h"
 #include "TestSurface.h"
+#include "graphics/PngImage.h"
+#include "kit/FSGraphics.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "ExtCtrls.h"
-#include "FSStdCtrls.h"
 #include "FormFixture.h"
-#include "FormReader.h"
-#include "FormWriter.h"
 #include "GoldenImage.h"
-#include "Resources.h"
 #include "TestPng.h"
 #include "TestSurface.h"
+#include "controls/ExtCtrls.h"
+#include "core/Resources.h"
+#include "kit/FSStdCtrls.h"
+#include "streaming/FormReader.h"
+#include "streaming/FormWriter.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "GoldenImage.h"
-#include "Graphics.h"
 #include "TestSurface.h"
+#include "graphics/Graphics.h"
 
 namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "GoldenImage.h"
-#include "Graphics.h"
-#include "PngImage.h"
 #include "TestPng.h"
 #include "TestSurface.h"
+#include "graphics/Graphics.h"
+#include "graphics/PngImage.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "FontResolver.h"
-#include "Graphics.h"
 #include "TestPng.h"
+#include "graphics/FontResolver.h"
+#include "graphics/Graphics.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "PngImage.h"
 #include "TestPng.h"
 #include "TestSurface.h"
+#include "graphics/PngImage.h"
 
 namespace {
 

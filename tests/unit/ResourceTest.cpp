@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Resources.h"
+#include "core/Resources.h"
 
 namespace {
 

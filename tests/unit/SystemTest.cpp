@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "System.h"
+#include "core/System.h"
 
 TEST(Trim, RemovesOnlyCodesUpTo32AtBothEnds) {
   struct Case {

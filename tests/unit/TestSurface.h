@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Graphics.h"
+#include "graphics/Graphics.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "HeadlessBackend.h"
-#include "Kit.h"
-#include "Platform.h"
+#include "backend/headless/HeadlessBackend.h"
+#include "controls/Platform.h"
+#include "kit/Kit.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

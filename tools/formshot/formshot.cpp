@@ -16,11 +16,11 @@
 #include <sstream>
 #include <string>
 
-#include "FormReader.h"
-#include "Forms.h"
-#include "HeadlessBackend.h"
-#include "Resources.h"
-#include "uFmNoBorderCustom.h"
+#include "app/uFmNoBorderCustom.h"
+#include "backend/headless/HeadlessBackend.h"
+#include "controls/Forms.h"
+#include "core/Resources.h"
+#include "streaming/FormReader.h"
 
 namespace {
 int Usage() {

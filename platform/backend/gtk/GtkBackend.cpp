@@ -1,4 +1,4 @@
-#include "GtkBackend.h"
+#include "backend/gtk/GtkBackend.h"
 
 #include <gtk/gtk.h>
 
@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "FontResolver.h"
-#include "GtkDialogs.h"
-#include "GtkGuard.h"
-#include "GtkWebKit.h"
-#include "GtkWindowHost.h"
+#include "backend/gtk/GtkDialogs.h"
+#include "backend/gtk/GtkGuard.h"
+#include "backend/gtk/GtkWebKit.h"
+#include "backend/gtk/GtkWindowHost.h"
+#include "graphics/FontResolver.h"
 
 namespace {
 using TWork = std::function<void()>;

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _GtkWidget GtkWidget;

@@ -1,6 +1,6 @@
-#include "GtkDialogs.h"
+#include "backend/gtk/GtkDialogs.h"
 
-#include "WinApi.h"
+#include "core/MessageBoxes.h"
 
 namespace {
 constexpr Cardinal ButtonsMask = 0x0F;

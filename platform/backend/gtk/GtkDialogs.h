@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 
 // A modal message box over Owner (may be null) titled Caption, with the
 // buttons and icon that Type names (MB_OK, MB_OKCANCEL, MB_YESNO;

@@ -1,6 +1,7 @@
-#include "GtkKeys.h"
+#include "backend/gtk/GtkKeys.h"
 
-#include "Messages.h"
+#include "core/Messages.h"
+#include "core/Utf16.h"
 
 namespace {
 // Codes of keys that Messages.h leaves out: the punctuation keys of a US
@@ -240,9 +241,9 @@ TShiftState KeyShiftState(guint Modifiers, Word Key, bool Press) {
 }
 
 String Utf16Of(gunichar C) {
-  if (C < 0x10000) return String(1, static_cast<Char>(C));
-  C -= 0x10000;
-  return {static_cast<Char>(0xD800 + (C >> 10)), static_cast<Char>(0xDC00 + (C & 0x3FF))};
+  String s;
+  AppendCodePoint(s, C);
+  return s;
 }
 
 String KeyChars(guint Keyval, Word Key, TShiftState Shift) {

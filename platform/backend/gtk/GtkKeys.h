@@ -4,7 +4,7 @@
 
 #include <gdk/gdk.h>
 
-#include "Classes.h"
+#include "core/Classes.h"
 
 // What a physical key gives unshifted and shifted in the first group that
 // types ASCII on it (else the first group): keeps letter and digit codes

@@ -1,4 +1,4 @@
-#include "GtkWebKit.h"
+#include "backend/gtk/GtkWebKit.h"
 
 #include <dlfcn.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "GtkGuard.h"
-#include "System.h"
+#include "backend/gtk/GtkGuard.h"
+#include "core/System.h"
 
 namespace {
 // The run-time name of the library whose headers we build against.

@@ -1,10 +1,10 @@
-#include "GtkWebView.h"
+#include "backend/gtk/GtkWebView.h"
 
 #include <cstdio>
 
-#include "GtkBackend.h"
-#include "GtkGuard.h"
-#include "GtkWebKit.h"
+#include "backend/gtk/GtkBackend.h"
+#include "backend/gtk/GtkGuard.h"
+#include "backend/gtk/GtkWebKit.h"
 
 namespace {
 // Marks a child of the overlay as a web view of ours.

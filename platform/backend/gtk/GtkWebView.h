@@ -5,7 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 
 class TGtkBackend;
 

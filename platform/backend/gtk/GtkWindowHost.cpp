@@ -1,4 +1,4 @@
-#include "GtkWindowHost.h"
+#include "backend/gtk/GtkWindowHost.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,12 +6,12 @@
 #include <ctime>
 #include <utility>
 
-#include "GtkBackend.h"
-#include "GtkDialogs.h"
-#include "GtkGuard.h"
-#include "GtkKeys.h"
-#include "GtkWebView.h"
-#include "Messages.h"
+#include "backend/gtk/GtkBackend.h"
+#include "backend/gtk/GtkDialogs.h"
+#include "backend/gtk/GtkGuard.h"
+#include "backend/gtk/GtkKeys.h"
+#include "backend/gtk/GtkWebView.h"
+#include "core/Messages.h"
 
 namespace {
 // Runs before GTK's relayout and redraw, so that the form paints what

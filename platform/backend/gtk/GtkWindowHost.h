@@ -9,7 +9,7 @@
 #include <memory>
 #include <set>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 
 class TGtkBackend;
 

@@ -1,4 +1,4 @@
-#include "HeadlessBackend.h"
+#include "backend/headless/HeadlessBackend.h"
 
 #include <cairo.h>
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 
 class THeadlessWebView;
 

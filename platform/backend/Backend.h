@@ -1,0 +1,169 @@
+// Where the component layer meets a screen. Two implementations: an
+// in-memory one for tests (backend/headless) and the desktop (backend/gtk).
+// Everything above this file knows only these interfaces.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/Classes.h"
+#include "core/Types.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Pointer shapes, as the library numbers them.
+enum TCursor : SmallInt {
+  crDefault = 0,
+  crNone = -1,
+  crArrow = -2,
+  crCross = -3,
+  crIBeam = -4,
+  crSizeNESW = -6,
+  crSizeNS = -7,
+  crSizeNWSE = -8,
+  crSizeWE = -9,
+  crUpArrow = -10,
+  crHourGlass = -11,
+  crNo = -18,
+  crAppStart = -19,
+  crHelp = -20,
+  crHandPoint = -21,
+  crSizeAll = -22,
+};
+
+// What a native top-level window reports to the form that owns it. All
+// positions are logical pixels; client positions are relative to the
+// window's top-left corner (the form has no system frame).
+class INativeWindowSink {
+ public:
+  virtual ~INativeWindowSink() = default;
+  // Time to paint what was invalidated into the back buffer.
+  virtual void NativeUpdate() = 0;
+  // The window manager moved or resized the window (screen bounds).
+  virtual void NativeConfigure(const TRect& ScreenBounds) = 0;
+  // The window manager changed the window's state.
+  virtual void NativeStateChanged(TWindowState State) = 0;
+  virtual void NativeActivate(bool Active) = 0;
+  virtual void NativeMouseMove(TPoint Client, TShiftState Shift) = 0;
+  virtual void NativeMouseDown(TMouseButton Button, TPoint Client, TShiftState Shift, bool Double) = 0;
+  virtual void NativeMouseUp(TMouseButton Button, TPoint Client, TShiftState Shift) = 0;
+  virtual void NativeMouseLeave() = 0;
+  // The pointer hovers here: which cursor to show (after hit-testing).
+  virtual TCursor NativeCursorAt(TPoint Client) = 0;
+  // A key went down (Repeat: auto-repeat); its characters follow as
+  // NativeChar, also when the key-down was swallowed.
+  virtual void NativeKeyDown(Word Key, TShiftState Shift, bool Repeat) = 0;
+  virtual void NativeKeyUp(Word Key, TShiftState Shift) = 0;
+  virtual void NativeChar(Char C) = 0;
+  // The input method's text being composed, with the cursor inside it.
+  virtual void NativeImePreedit(const String& Text, Integer Cursor) = 0;
+  // The window manager asks the window to close.
+  virtual void NativeCloseRequest() = 0;
+  // The pixels to show: the form's back buffer.
+  virtual cairo_surface_t* NativeBackBuffer() = 0;
+};
+
+class TNativeWebView;
+
+// One entry of a context menu; an empty caption is a separator and "&"
+// marks the access key.
+struct TPopupMenuItem {
+  String Caption;
+  bool Enabled = false;
+};
+
+class TNativeWindow {
+ public:
+  virtual ~TNativeWindow() = default;
+  virtual void SetBounds(const TRect& ScreenBounds) = 0;
+  virtual void SetTitle(const String& Title) = 0;
+  virtual void Show(bool Activate) = 0;
+  virtual void Hide() = 0;
+  virtual void Maximize() = 0;
+  virtual void Minimize() = 0;
+  // Back to normal from maximised, or out of minimised into the state the
+  // window had before.
+  virtual void Restore() = 0;
+  // Shows this back-buffer area on screen.
+  virtual void Present(const TRect& Area) = 0;
+  // Asks for NativeUpdate soon (after pending input).
+  virtual void ScheduleUpdate() = 0;
+  virtual void BeginMoveDrag(TPoint Screen, TMouseButton Button) = 0;
+  // HitCode is one of the sizing codes HTLEFT .. HTBOTTOMRIGHT.
+  virtual void BeginResizeDrag(Integer HitCode, TPoint Screen, TMouseButton Button) = 0;
+  virtual void SetCursor(TCursor Cursor) = 0;
+  // The hint (tooltip) for where the pointer rests now; empty for none.
+  virtual void SetHint(const String& Text) = 0;
+  // Device pixels per logical pixel.
+  virtual Integer ScaleFactor() const = 0;
+  // A surface for the window's pixels, Width x Height device pixels of
+  // CAIRO_FORMAT_RGB24, that Present shows.
+  virtual cairo_surface_t* CreateBackBuffer(Integer Width, Integer Height);
+  // The input method follows the focused edit control.
+  virtual void SetImeFocus(bool Focused) = 0;
+  virtual void SetImeCursorArea(const TRect& Client) = 0;
+  virtual void ResetIme() = 0;
+  virtual std::unique_ptr<TNativeWebView> CreateWebView() = 0;
+  // Shows Items as a menu at Client, waits for the choice and returns the
+  // chosen item's index, or -1. A window without menus offers none.
+  virtual Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) { return -1; }
+};
+
+class INativeWebViewSink {
+ public:
+  virtual ~INativeWebViewSink() = default;
+  virtual void WebLoadFinished(const String& Url) = 0;
+};
+
+class TNativeWebView {
+ public:
+  virtual ~TNativeWebView() = default;
+  virtual void SetSink(INativeWebViewSink* Sink) = 0;
+  // Placement in the window's client coordinates.
+  virtual void SetBounds(const TRect& Client) = 0;
+  virtual void SetVisible(bool Visible) = 0;
+  virtual void Navigate(const String& Url) = 0;
+};
+
+using TTimerHandle = std::uint64_t;
+
+class TBackend {
+ public:
+  virtual ~TBackend() = default;
+  virtual std::unique_ptr<TNativeWindow> CreateWindow(INativeWindowSink& Sink) = 0;
+  // The primary screen's full size in logical pixels.
+  virtual TSize ScreenSize() = 0;
+  // A repeating timer. Ticks are delivered only when no input or paint is
+  // waiting.
+  virtual TTimerHandle StartTimer(Cardinal IntervalMs, std::function<void()> Tick) = 0;
+  virtual void StopTimer(TTimerHandle Handle) = 0;
+  // Runs queued work at the next turn of the loop.
+  virtual void Post(std::function<void()> Work) = 0;
+  // Waits for the next event and handles it; false when no event can
+  // ever come (an in-memory backend with nothing left to do).
+  virtual bool HandleMessage() = 0;
+  // Handles everything that is waiting now, without blocking.
+  virtual void ProcessMessages() = 0;
+  // Modal message box owned by Owner (may be null); returns the button.
+  virtual Integer MessageBox(TNativeWindow* Owner, const String& Text, const String& Caption,
+                             Cardinal Type) = 0;
+  // Opens an address with the desktop's default handler; false on failure.
+  virtual bool ShellOpen(const String& Uri) = 0;
+  virtual String ClipboardText() = 0;
+  virtual void SetClipboardText(const String& Text) = 0;
+  virtual void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) = 0;
+  // Gets a page ready for the next web view, which is likely to be asked
+  // for soon: its engine started ahead, nothing loaded, the windows kept
+  // responsive meanwhile.
+  virtual void PreloadWebView() = 0;
+};
+
+// The backend in use. Every program, test and tool installs one (SetBackend)
+// before it creates a window; asking before then stops the process with a
+// message saying so.
+TBackend& Backend();
+void SetBackend(std::unique_ptr<TBackend> Value);

@@ -1,0 +1,449 @@
+// Controls: windowless controls (painted by their parent), windowed
+// controls (with children, focus, keys, a window style and a non-client
+// area), alignment, anchors, mouse capture and pointer tracking.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "backend/Backend.h"
+#include "core/Classes.h"
+#include "core/Messages.h"
+#include "core/TypInfo.h"
+#include "graphics/Graphics.h"
+
+class TWinControl;
+class TCustomForm;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = Set<TAnchorKind>;
+
+ENUM_NAMES(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom");
+ENUM_NAMES(TAnchorKind, "akLeft", "akTop", "akRight", "akBottom");
+IDENT_MAP(TCursor, {"crDefault", crDefault}, {"crNone", crNone}, {"crArrow", crArrow}, {"crCross", crCross},
+          {"crIBeam", crIBeam}, {"crSizeNESW", crSizeNESW}, {"crSizeNS", crSizeNS}, {"crSizeNWSE", crSizeNWSE},
+          {"crSizeWE", crSizeWE}, {"crUpArrow", crUpArrow}, {"crHourGlass", crHourGlass}, {"crNo", crNo},
+          {"crAppStart", crAppStart}, {"crHelp", crHelp}, {"crHandPoint", crHandPoint},
+          {"crSizeAll", crSizeAll});
+
+enum TControlStyleItem {
+  csAcceptsControls,
+  csCaptureMouse,
+  csDesignInteractive,
+  csClickEvents,
+  csFramed,
+  csSetCaption,
+  csOpaque,
+  csDoubleClicks,
+  csFixedWidth,
+  csFixedHeight,
+  csNoDesignVisible,
+  csReplicatable,
+  csNoStdEvents,
+  csDisplayDragImage,
+  csReflector,
+  csActionClient,
+  csMenuEvents,
+  csNeedsBorderPaint,
+  csParentBackground,
+  csPannable,
+  csAlignWithMargins,
+  csGestures,
+};
+using TControlStyle = Set<TControlStyleItem>;
+
+enum TControlStateItem { csLButtonDown, csClicked, csFocusing, csCreating, csAligning };
+using TControlState = Set<TControlStateItem>;
+
+using TMouseEvent = TMethodPtr<void(TObject*, TMouseButton, TShiftState, Integer, Integer)>;
+using TMouseMoveEvent = TMethodPtr<void(TObject*, TShiftState, Integer, Integer)>;
+using TKeyEvent = TMethodPtr<void(TObject*, Word&, TShiftState)>;
+using TKeyPressEvent = TMethodPtr<void(TObject*, Char&)>;
+
+// A window handle: names a windowed control for the Windows-style
+// functions (GetWindowLongW, GetWindowDC, IsZoomed, MessageBoxW...).
+struct HWND__;
+using HWND = HWND__*;
+
+// Space kept around a control that aligns with margins.
+class TMargins : public TPersistent {
+  DECLARE_CLASS(TMargins, TPersistent)
+ public:
+  static constexpr Integer DefaultMargin = 3;
+  Integer Left() const { return FLeft; }
+  Integer Top() const { return FTop; }
+  Integer Right() const { return FRight; }
+  Integer Bottom() const { return FBottom; }
+  void SetLeft(Integer Value) { Set(FLeft, Value); }
+  void SetTop(Integer Value) { Set(FTop, Value); }
+  void SetRight(Integer Value) { Set(FRight, Value); }
+  void SetBottom(Integer Value) { Set(FBottom, Value); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = Value; }
+  void Assign(TPersistent* Source) override;
+
+ private:
+  void Set(Integer& Field, Integer Value);
+  Integer FLeft = DefaultMargin, FTop = DefaultMargin, FRight = DefaultMargin, FBottom = DefaultMargin;
+  TNotifyEvent FOnChange;
+};
+
+class TControl : public TComponent {
+  DECLARE_CLASS(TControl, TComponent)
+ public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+
+  // Every message a control receives goes through Dispatch; a class that
+  // answers a message overrides it with a switch and calls
+  // inherited::Dispatch for the platform's own handling.
+  virtual void Dispatch(TMessage& Message);
+  // The bottom-most handling of a message that nobody answered.
+  virtual void DefaultHandler(TMessage& Message);
+  // Sends a message through the control's own dispatch, synchronously.
+  LRESULT Perform(Cardinal Msg, WPARAM WParam, LPARAM LParam);
+
+  TWinControl* Parent() const { return FParent; }
+  virtual void SetParent(TWinControl* AParent);
+  void SetParentComponent(TComponent* Value) override;
+  TComponent* GetParentComponent() const override;
+
+  Integer Left() const { return FLeft; }
+  Integer Top() const { return FTop; }
+  Integer Width() const { return FWidth; }
+  Integer Height() const { return FHeight; }
+  void SetLeft(Integer Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+  void SetTop(Integer Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+  void SetWidth(Integer Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+  void SetHeight(Integer Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+  virtual void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+  TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+  virtual TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
+  Integer ClientWidth() const { return ClientRect().Width(); }
+  Integer ClientHeight() const { return ClientRect().Height(); }
+  virtual void SetClientWidth(Integer Value);
+  virtual void SetClientHeight(Integer Value);
+  // Screen position of the client area's top-left corner.
+  virtual TPoint ClientOrigin() const;
+  TPoint ClientToScreen(TPoint P) const;
+  TPoint ScreenToClient(TPoint P) const;
+  // Where the client area lies in the top-level window's client area.
+  TPoint WindowClientOffset() const;
+  // Where the control's outer top-left corner lies in it.
+  virtual TPoint WindowOrigin() const { return WindowClientOffset(); }
+
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign Value);
+  TAnchors Anchors() const { return FAnchors; }
+  void SetAnchors(TAnchors Value);
+  bool AlignWithMargins() const { return FAlignWithMargins; }
+  void SetAlignWithMargins(bool Value);
+  TMargins* Margins() const { return FMargins.get(); }
+  void SetMargins(TMargins* Value) { FMargins->Assign(Value); }
+
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool Value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible here and in every parent up to a shown top-level window.
+  virtual bool Showing() const;
+  virtual bool Enabled() const { return FEnabled; }
+  virtual void SetEnabled(bool Value);
+
+  // The control's text (a label's caption, an edit's contents).
+  String Caption() const { return GetText(); }
+  void SetCaption(const String& Value) { SetText(Value); }
+  String Text() const { return GetText(); }
+  void SetTextProp(const String& Value) { SetText(Value); }
+  virtual String GetText() const { return FText; }
+  virtual void SetText(const String& Value);
+
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value) { FHint = Value; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value);
+  bool AutoSize() const { return FAutoSize; }
+  virtual void SetAutoSize(bool Value);
+
+  TControlStyle ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+  TControlState ControlState() const { return FControlState; }
+
+  // Asks for the control's area to be painted again.
+  virtual void Invalidate();
+  // Paints what is invalid now.
+  void Update();
+  void Repaint();
+
+  bool MouseCapture() const;
+  void SetMouseCapture(bool Value);
+
+  TNotifyEvent OnClick() const { return FOnClick; }
+  void SetOnClick(TNotifyEvent Value) { FOnClick = Value; }
+  TNotifyEvent OnDblClick() const { return FOnDblClick; }
+  void SetOnDblClick(TNotifyEvent Value) { FOnDblClick = Value; }
+  TMouseEvent OnMouseDown() const { return FOnMouseDown; }
+  void SetOnMouseDown(TMouseEvent Value) { FOnMouseDown = Value; }
+  TMouseEvent OnMouseUp() const { return FOnMouseUp; }
+  void SetOnMouseUp(TMouseEvent Value) { FOnMouseUp = Value; }
+  TMouseMoveEvent OnMouseMove() const { return FOnMouseMove; }
+  void SetOnMouseMove(TMouseMoveEvent Value) { FOnMouseMove = Value; }
+  TNotifyEvent OnMouseEnter() const { return FOnMouseEnter; }
+  void SetOnMouseEnter(TNotifyEvent Value) { FOnMouseEnter = Value; }
+  TNotifyEvent OnMouseLeave() const { return FOnMouseLeave; }
+  void SetOnMouseLeave(TNotifyEvent Value) { FOnMouseLeave = Value; }
+
+  // The pointer shape the control's class shows when Cursor is crDefault.
+  virtual TCursor ClassCursor() const { return crDefault; }
+
+  // The top-level form this control lives on, if any.
+  TCustomForm* ParentForm() const;
+
+  void Loaded() override;
+
+ protected:
+  // Asked whenever an auto-sizing control's size is computed again.
+  virtual bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) { return true; }
+  // Applies the auto-size rules now (AutoSize on).
+  void AdjustSize();
+  virtual void Click();
+  virtual void DblClick();
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
+  // Called after the bounds changed.
+  virtual void Resize() {}
+  // Invalidates a part of this control (client coordinates).
+  virtual void InvalidateRect(const TRect& R);
+  // The parent moved its edges by (DW, DH): anchors keep our distances.
+  void ParentResized(Integer DW, Integer DH);
+
+  // Sets Visible without repainting or notifying anyone.
+  void SetVisibleQuietly(bool Value) { FVisible = Value; }
+  void FontChanged(TObject* Sender);
+  void MarginsChanged(TObject* Sender);
+  void RequestAlign();
+
+  // Message handlers.
+  void WMMouseMove(TWMMouse& Message);
+  void WMButtonDown(TWMMouse& Message, TMouseButton Button, bool Double);
+  void WMButtonUp(TWMMouse& Message, TMouseButton Button);
+  void CMMouseEnter(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
+  void CMParentFontChanged(TMessage& Message);
+  void CMParentColorChanged(TMessage& Message);
+  void CMParentShowHintChanged(TMessage& Message);
+
+  Integer FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  TControlStyle FControlStyle;
+  TControlState FControlState;
+
+ private:
+  friend class TWinControl;
+  void SetMouseButtonState(TShiftState& Shift, WPARAM Keys) const;
+
+  TWinControl* FParent = nullptr;
+  TAlign FAlign = alNone;
+  TAnchors FAnchors{akLeft, akTop};
+  bool FAlignWithMargins = false;
+  std::unique_ptr<TMargins> FMargins;
+  bool FVisible = true;
+  bool FEnabled = true;
+  String FText;
+  std::unique_ptr<TFont> FFont;
+  bool FParentFont = true;
+  TColor FColor = clBtnFace;
+  bool FParentColor = false;
+  TCursor FCursor = crDefault;
+  String FHint;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  bool FAutoSize = false;
+  TNotifyEvent FOnClick, FOnDblClick, FOnMouseEnter, FOnMouseLeave;
+  TMouseEvent FOnMouseDown, FOnMouseUp;
+  TMouseMoveEvent FOnMouseMove;
+};
+
+// Parameters a windowed control is created with.
+struct TCreateParams {
+  Cardinal Style = 0;
+  Cardinal ExStyle = 0;
+};
+
+constexpr Integer GWL_STYLE = -16;
+constexpr Integer GWL_EXSTYLE = -20;
+constexpr Cardinal WS_TABSTOP = 0x00010000;
+constexpr Cardinal WS_BORDER = 0x00800000;
+constexpr Cardinal WS_VISIBLE = 0x10000000;
+constexpr Cardinal WS_CHILD = 0x40000000;
+constexpr Cardinal WS_POPUP = 0x80000000;
+constexpr Cardinal WS_EX_CLIENTEDGE = 0x00000200;
+
+class TWinControl : public TControl {
+  DECLARE_CLASS(TWinControl, TControl)
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+  void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+
+  // Children: windowless ones first, then windowed ones, each in the
+  // order they were inserted.
+  Integer ControlCount() const;
+  TControl* Controls(Integer Index) const;
+  void InsertControl(TControl* AControl);
+  void RemoveControl(TControl* AControl);
+  void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const override;
+  // The topmost visible child whose bounds hold Pos (client
+  // coordinates): later children above earlier ones, windowed above
+  // windowless. AllLevels looks inside windowed children.
+  TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls = false,
+                         bool AllLevels = false) const;
+
+  Integer TabOrder() const;
+  void SetTabOrder(Integer Value);
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value) { FTabStop = Value; }
+  bool Focused() const;
+  virtual bool CanFocus() const;
+  virtual void SetFocus();
+  // The first child (at any depth) that takes the focus, in tab order.
+  TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward) const;
+  // Whether a native view of the window's own (a web page) shows over all
+  // of its bounds now, so that nothing of the form shows there.
+  virtual bool ShowsOpaqueNativeView() const { return false; }
+
+  TKeyEvent OnKeyDown() const { return FOnKeyDown; }
+  void SetOnKeyDown(TKeyEvent Value) { FOnKeyDown = Value; }
+  TKeyEvent OnKeyUp() const { return FOnKeyUp; }
+  void SetOnKeyUp(TKeyEvent Value) { FOnKeyUp = Value; }
+  TKeyPressEvent OnKeyPress() const { return FOnKeyPress; }
+  void SetOnKeyPress(TKeyPressEvent Value) { FOnKeyPress = Value; }
+  TNotifyEvent OnEnter() const { return FOnEnter; }
+  void SetOnEnter(TNotifyEvent Value) { FOnEnter = Value; }
+  TNotifyEvent OnExit() const { return FOnExit; }
+  void SetOnExit(TNotifyEvent Value) { FOnExit = Value; }
+
+  // The window: created when a parent window exists and the control is
+  // needed on screen; its style comes from CreateParams.
+  HWND Handle();
+  bool HandleAllocated() const { return FHandleAllocated; }
+  void HandleNeeded();
+  Cardinal WindowStyle() const { return FStyle; }
+  void SetWindowStyle(Cardinal Value) { FStyle = Value; }
+  Cardinal WindowExStyle() const { return FExStyle; }
+  void SetWindowExStyle(Cardinal Value) { FExStyle = Value; }
+
+  TRect ClientRect() const override;
+  TPoint ClientOrigin() const override;
+  TPoint WindowOrigin() const override;
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void Invalidate() override;
+  void Realign();
+  // Repaints the whole window, frame included.
+  void InvalidateFrame();
+
+  // Painting, driven by the top-level form: the non-client area, then
+  // the window itself, then its windowless children in creation order,
+  // then its windowed children.
+  void PaintTree(cairo_t* Cairo, const TRect& Clip);
+  // Paints the windowless children on DC (the window's client DC).
+  void PaintControls(HDC DC);
+
+  void Loaded() override;
+
+ protected:
+  virtual void CreateParams(TCreateParams& Params);
+  virtual void CreateWnd();
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyUp(Word& Key, TShiftState Shift);
+  virtual void KeyPress(Char& Key);
+  // The window's own painting, before its windowless children.
+  virtual void PaintWindow(HDC DC) {}
+  virtual void AlignControls(TControl* AControl, TRect& Rect);
+  void InvalidateRect(const TRect& R) override;
+  // Frees the child controls, topmost first.
+  void DestroyChildren();
+  // Client area inside the window, after WM_NCCALCSIZE.
+  void CalcClientInset();
+
+  void WMPaint(TWMPaint& Message);
+  void WMNCCalcSize(TWMNCCalcSize& Message);
+  void WMKeyDown(TWMKey& Message);
+  void WMKeyUp(TWMKey& Message);
+  void WMChar(TWMKey& Message);
+  void CMEnter(TMessage& Message);
+  void CMExit(TMessage& Message);
+  // Sends a mouse message on to the windowless child under the pointer
+  // (or holding the capture); true when one took it.
+  bool IsControlMouseMsg(TMessage& Message);
+
+ private:
+  friend class TControl;
+  std::vector<TControl*> FControls;
+  std::vector<TWinControl*> FWinControls;
+  std::vector<TWinControl*> FTabList;
+  bool FTabStop = false;
+  bool FHandleAllocated = false;
+  Cardinal FStyle = 0;
+  Cardinal FExStyle = 0;
+  TRect FClientInset;  // left, top, right, bottom widths of the non-client area
+  Integer FAlignLevel = 0;
+  TKeyEvent FOnKeyDown, FOnKeyUp;
+  TKeyPressEvent FOnKeyPress;
+  TNotifyEvent FOnEnter, FOnExit;
+};
+
+// A windowless control with a canvas of its own, bound during painting.
+class TGraphicControl : public TControl {
+  DECLARE_CLASS(TGraphicControl, TControl)
+ public:
+  explicit TGraphicControl(TComponent* AOwner);
+  ~TGraphicControl() override;
+  void Dispatch(TMessage& Message) override;
+  TCanvas* Canvas() const { return FCanvas.get(); }
+
+ protected:
+  virtual void Paint() {}
+
+ private:
+  std::unique_ptr<TControlCanvas> FCanvas;
+};
+
+// The control holding the mouse capture: it receives every pointer
+// message until it releases it.
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* Control);
+
+HWND ToHandle(TWinControl* Control);
+TWinControl* FindControl(HWND Handle);
+
+// Key messages carry the shift state in the high half of their lParam and,
+// as usual, bit 30 set for an auto-repeated key.
+inline LPARAM MakeKeyData(TShiftState Shift, bool Repeat) {
+  return static_cast<LPARAM>((static_cast<std::uint64_t>(Shift.Bits()) << 32) | (Repeat ? (1u << 30) : 0u));
+}
+inline TShiftState KeyDataToShift(LPARAM KeyData) {
+  return TShiftState::FromBits(static_cast<std::uint32_t>(static_cast<std::uint64_t>(KeyData) >> 32));
+}
+
+// The cairo context of the paint in progress and the area it may touch
+// (window coordinates of the top-level form), or null outside painting.
+cairo_t* CurrentPaintCairo(TRect* Clip);
+
+void RegisterControlsClasses();

@@ -1,0 +1,219 @@
+// The single-line edit control: text with a caret and a selection, editing
+// by keyboard and mouse, the clipboard, one step of undo, a password
+// character, a length limit, digits-only input, horizontal scrolling, a
+// blinking caret and input-method composition.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "controls/Controls.h"
+
+// Edit window styles: only digits may be typed.
+constexpr Cardinal ES_NUMBER = 0x2000;
+
+// Positions count UTF-16 units. A position never falls inside a surrogate
+// pair: one that would is moved to the pair's edge (a selection grows to
+// hold the whole character, a caret goes before it).
+//
+// Key-downs move, select, delete forward and reach the clipboard and undo;
+// characters insert, and Backspace acts on its character U+0008. The text
+// starts TextMargin pixels inside the client area, centred vertically.
+class TCustomEdit : public TWinControl {
+  DECLARE_CLASS(TCustomEdit, TWinControl)
+ public:
+  static constexpr Integer TextMargin = 2;
+  static constexpr Cardinal CaretBlinkMs = 500;
+
+  explicit TCustomEdit(TComponent* AOwner);
+  ~TCustomEdit() override;
+  void Dispatch(TMessage& Message) override;
+  // The edit window's own behaviour: keys, characters, mouse, focus,
+  // clipboard and undo messages, the context menu, composition.
+  void DefaultHandler(TMessage& Message) override;
+
+  // The control text. Setting it puts the caret at 0, forgets undo and,
+  // when the text differs, raises OnChange. Line breaks are kept as given.
+  String GetText() const override;
+  void SetText(const String& Value) override;
+
+  Integer SelStart() const;
+  // Collapses the selection to a caret at Value.
+  void SetSelStart(Integer Value);
+  Integer SelLength() const;
+  // Selects Value units from SelStart (a negative count selects backwards).
+  void SetSelLength(Integer Value);
+  String SelText() const;
+  // Replaces the selection, leaving the caret after the new text. Like
+  // Text, it ignores ReadOnly, MaxLength and digits-only, and forgets undo.
+  void SetSelText(const String& Value);
+  void SelectAll();
+  bool CanUndo() const { return FUndo.has_value(); }
+
+  // Selects everything when the focus arrives from the keyboard (a click
+  // then places the caret where it points).
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+  // Shows the selection only while focused.
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  // Most UTF-16 units the user may type or paste; 0 for no limit.
+  Integer MaxLength() const { return FMaxLength; }
+  void SetMaxLength(Integer Value);
+  // Shown once for every character of the text when not #0; the text
+  // then cannot be copied or cut, and words are not told apart.
+  virtual Char PasswordChar() const { return FPasswordChar; }
+  virtual void SetPasswordChar(Char Value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+
+  // After every change of the text, typed or assigned.
+  TNotifyEvent OnChange() const { return FOnChange; }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = Value; }
+
+  TCursor ClassCursor() const override { return crIBeam; }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void DoEnter() override;
+  virtual void Change();
+  void PaintWindow(HDC DC) override;
+  void Resize() override;
+
+ private:
+  struct TShownLine;
+  struct TState {
+    String Text;
+    Integer Anchor = 0;
+    Integer Caret = 0;
+  };
+  // Which kind of edit the last one was, so that a run of typing (or of
+  // deleting) is undone in one step.
+  enum TEditRun { erNone, erTyping, erDeleting };
+  enum TEditAction { eaUndo, eaCut, eaCopy, eaPaste, eaDelete, eaSelectAll };
+
+  void WMKeyDown(TWMKey& Message);
+  void WMMouse(TMessage& Message);
+
+  void KeyCommand(Word Key, TShiftState Shift);
+  void CharInput(Char C);
+  void MouseInput(TMessage& Message);
+  void FocusChanged(bool Focused);
+  void ImePreedit(const String& Text, Integer Cursor);
+  // A click ends the composition: the input method drops it.
+  void EndComposition();
+  void ShowContextMenu(TMessage& Message);
+  void RunAction(TEditAction Action);
+
+  void Cut();
+  bool Copy();
+  void Paste();
+  void Clear();
+  bool Undo();
+  void Backspace(bool ByWord);
+  void DeleteForward();
+  void Type(const String& Chars);
+
+  // A user's edit: [From, To) becomes With, the caret follows it.
+  void UserEdit(Integer From, Integer To, const String& With, TEditRun Run);
+  // Puts the text in place without notifying anyone.
+  void ApplyState(const TState& State);
+  void MoveCaret(Integer To, bool Extend);
+  void Select(Integer Anchor, Integer Caret);
+  void SelectionChanged();
+  bool DigitsOnly();
+  bool HasSelection() const { return FAnchor != FCaret; }
+  Integer SelEnd() const;
+  Integer WordLeft(Integer From) const;
+  Integer WordRight(Integer From) const;
+
+  const TShownLine& Shown() const;
+  void TextChanged();
+  Integer ShownIndex(Integer TextIndex) const;
+  Integer TextIndex(Integer ShownIndex) const;
+  Integer ShownCaret() const;
+  // The text position at client X: the nearest edge, or the character
+  // under X.
+  Integer IndexAt(Integer X, bool Nearest) const;
+  Integer TextTop() const;
+  TRect CaretRect() const;
+  void ScrollToCaret();
+  void RestartCaretBlink();
+  void StopCaretBlink();
+  void BlinkCaret();
+  void UpdateImeArea();
+  TNativeWindow* NativeWindow() const;
+
+  String FText;
+  Integer FAnchor = 0;
+  Integer FCaret = 0;
+  Integer FScrollX = 0;
+  bool FAutoSelect = true;
+  bool FHideSelection = true;
+  Integer FMaxLength = 0;
+  Char FPasswordChar = 0;
+  bool FReadOnly = false;
+  TNotifyEvent FOnChange;
+
+  std::optional<TState> FUndo;
+  TEditRun FRun = erNone;
+  // The first half of a character that arrives in two messages.
+  Char FPendingHigh = 0;
+  // Ctrl+Backspace acted on its key-down; its character must not delete too.
+  bool FSkipBackspaceChar = false;
+  bool FDragging = false;
+  String FPreedit;
+  Integer FPreeditCursor = 0;
+  TTimerHandle FCaretTimer = 0;
+  bool FCaretOn = false;
+  mutable std::unique_ptr<TShownLine> FShown;
+};
+
+class TEdit : public TCustomEdit {
+  DECLARE_CLASS(TEdit, TCustomEdit)
+ public:
+  using TCustomEdit::TCustomEdit;
+};
+
+// Registers the published properties an edit control shares with TEdit,
+// in order; PublishText(B) registers Text in its place, as an edit may
+// store its text only at times.
+template <class T, class F>
+void PublishEditProperties(TClassBuilder<T>& B, F PublishText) {
+  B.Property("Align", &T::Align, &T::SetAlign, alNone)
+      .Property("Anchors", &T::Anchors, &T::SetAnchors, TAnchors{akLeft, akTop})
+      .Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect, true)
+      .Property("Color", &T::Color, &T::SetColor, clWindow)
+      .Property("Cursor", &T::Cursor, &T::SetCursor, crDefault)
+      .Property("Enabled", &T::Enabled, &T::SetEnabled, true)
+      .Property("HideSelection", &T::HideSelection, &T::SetHideSelection, true)
+      .Property("Hint", &T::Hint, &T::SetHint)
+      .Property("MaxLength", &T::MaxLength, &T::SetMaxLength, 0)
+      .Property("ParentColor", &T::ParentColor, &T::SetParentColor, false)
+      .Property("ParentFont", &T::ParentFont, &T::SetParentFont, true)
+      .Property("ParentShowHint", &T::ParentShowHint, &T::SetParentShowHint, true)
+      .Property("PasswordChar", &T::PasswordChar, &T::SetPasswordChar, Char{0})
+      .Property("ReadOnly", &T::ReadOnly, &T::SetReadOnly, false)
+      .Property("ShowHint", &T::ShowHint, &T::SetShowHint, false)
+      .Property("TabOrder", &T::TabOrder, &T::SetTabOrder);
+  PublishText(B);
+  B.Property("TabStop", &T::TabStop, &T::SetTabStop, true)
+      .Property("Visible", &T::Visible, &T::SetVisible, true)
+      .Property("OnChange", &T::OnChange, &T::SetOnChange)
+      .Property("OnClick", &T::OnClick, &T::SetOnClick)
+      .Property("OnDblClick", &T::OnDblClick, &T::SetOnDblClick)
+      .Property("OnEnter", &T::OnEnter, &T::SetOnEnter)
+      .Property("OnExit", &T::OnExit, &T::SetOnExit)
+      .Property("OnKeyDown", &T::OnKeyDown, &T::SetOnKeyDown)
+      .Property("OnKeyPress", &T::OnKeyPress, &T::SetOnKeyPress)
+      .Property("OnKeyUp", &T::OnKeyUp, &T::SetOnKeyUp)
+      .Property("OnMouseDown", &T::OnMouseDown, &T::SetOnMouseDown)
+      .Property("OnMouseEnter", &T::OnMouseEnter, &T::SetOnMouseEnter)
+      .Property("OnMouseLeave", &T::OnMouseLeave, &T::SetOnMouseLeave)
+      .Property("OnMouseMove", &T::OnMouseMove, &T::SetOnMouseMove)
+      .Property("OnMouseUp", &T::OnMouseUp, &T::SetOnMouseUp);
+}
+
+void RegisterEditClasses();

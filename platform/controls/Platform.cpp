@@ -1,0 +1,31 @@
+#include "controls/Platform.h"
+
+#include "controls/Controls.h"
+#include "controls/ExtCtrls.h"
+#include "controls/Forms.h"
+#include "controls/StdCtrls.h"
+#include "controls/WebBrowser.h"
+#include "core/TypInfo.h"
+#include "graphics/Graphics.h"
+
+void RegisterPlatformClasses() {
+  static const bool registered = [] {
+    RegisterCoreClasses();
+    RegisterGraphicsClasses();
+    RegisterControlsClasses();
+    RegisterFormsClasses();
+    RegisterStdCtrlsClasses();
+    RegisterEditClasses();
+    RegisterExtCtrlsClasses();
+    RegisterWebBrowserClasses();
+    return true;
+  }();
+  (void)registered;
+}
+
+namespace {
+const bool gInitializer = [] {
+  TApplication::RegisterInitializer(RegisterPlatformClasses);
+  return true;
+}();
+}  // namespace

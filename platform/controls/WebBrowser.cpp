@@ -1,0 +1,73 @@
+#include "controls/WebBrowser.h"
+
+#include "controls/Forms.h"
+#include "core/TypInfo.h"
+
+TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner) {
+  SetBounds(0, 0, 300, 150);
+  SetTabStop(true);
+}
+
+TWebBrowser::~TWebBrowser() = default;
+
+void TWebBrowser::Dispatch(TMessage& Message) {
+  inherited::Dispatch(Message);
+  if (Message.Msg == CM_VISIBLECHANGED || Message.Msg == CM_SHOWINGCHANGED) UpdateView();
+}
+
+void TWebBrowser::Navigate(const String& Url) {
+  if (!FView) {
+    TCustomForm* form = ParentForm();
+    if (!form || !form->NativeWindow()) {
+      if (form) form->HandleNeeded();
+      if (!form || !form->NativeWindow()) throw Exception(u"The browser needs a window to show pages in");
+    }
+    FView = form->NativeWindow()->CreateWebView();
+    FView->SetSink(this);
+    UpdateView();
+  }
+  FLocation = Url;
+  FView->Navigate(Url);
+}
+
+void TWebBrowser::Preload() {
+  if (!FView) Backend().PreloadWebView();
+}
+
+void TWebBrowser::SetBrowserVisible(bool Value) {
+  FBrowserVisible = Value;
+  UpdateView();
+}
+
+void TWebBrowser::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
+  UpdateView();
+}
+
+void TWebBrowser::SetVisible(bool Value) {
+  inherited::SetVisible(Value);
+  UpdateView();
+}
+
+void TWebBrowser::UpdateView() {
+  if (!FView) return;
+  TPoint origin = WindowOrigin();
+  FView->SetBounds(Bounds(origin.X, origin.Y, Width(), Height()));
+  bool shown = FBrowserVisible && Showing();
+  FView->SetVisible(shown);
+}
+
+void TWebBrowser::WebLoadFinished(const String& Url) {
+  Application->Guard([&] { FOnDocumentComplete(this); });
+}
+
+void RegisterWebBrowserClasses() {
+  RegisterClass<TWebBrowser>()
+      .Property("Align", &TWebBrowser::Align, &TWebBrowser::SetAlign, alNone)
+      .Property("AlignWithMargins", &TWebBrowser::AlignWithMargins, &TWebBrowser::SetAlignWithMargins, false)
+      .Property("Anchors", &TWebBrowser::Anchors, &TWebBrowser::SetAnchors, TAnchors{akLeft, akTop})
+      .Object("Margins", &TWebBrowser::Margins)
+      .Property("TabOrder", &TWebBrowser::TabOrder, &TWebBrowser::SetTabOrder)
+      .Property("TabStop", &TWebBrowser::TabStop, &TWebBrowser::SetTabStop, true)
+      .Property("Visible", &TWebBrowser::Visible, &TWebBrowser::SetVisible, true);
+}

@@ -1,0 +1,40 @@
+// The embedded web browser control.
+#pragma once
+
+#include "controls/Controls.h"
+
+class TWebBrowser : public TWinControl, private INativeWebViewSink {
+  DECLARE_CLASS(TWebBrowser, TWinControl)
+ public:
+  explicit TWebBrowser(TComponent* AOwner);
+  ~TWebBrowser() override;
+  void Dispatch(TMessage& Message) override;
+
+  // Loads the address exactly as given. The page itself is created on
+  // first use, so a window without one stays light.
+  void Navigate(const String& Url);
+  // Gets a page ready ahead of a first Navigate that is likely to come
+  // soon, so that it loads at once. Loads nothing.
+  void Preload();
+  // The browser object's own Visible (automation property 402), apart
+  // from the control's.
+  bool BrowserVisible() const { return FBrowserVisible; }
+  void SetBrowserVisible(bool Value);
+  const String& LocationURL() const { return FLocation; }
+  TNotifyEvent OnDocumentComplete() const { return FOnDocumentComplete; }
+  void SetOnDocumentComplete(TNotifyEvent Value) { FOnDocumentComplete = Value; }
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void SetVisible(bool Value) override;
+  bool ShowsOpaqueNativeView() const override { return FView && FBrowserVisible && Showing(); }
+
+ private:
+  void WebLoadFinished(const String& Url) override;
+  // Places the page where the control is, in the window.
+  void UpdateView();
+  std::unique_ptr<TNativeWebView> FView;
+  bool FBrowserVisible = true;
+  String FLocation;
+  TNotifyEvent FOnDocumentComplete;
+};
+
+void RegisterWebBrowserClasses();

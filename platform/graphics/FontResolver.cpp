@@ -1,0 +1,228 @@
+#include "graphics/FontResolver.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Every string falls back to this face for the characters its own face
+// lacks, so Chinese never shows as boxes whatever the form names.
+constexpr const char* kCjkFallback = "Noto Sans CJK SC";
+constexpr const char* kLatinFallback = "DejaVu Sans";
+
+// Windows faces that fontconfig has no alias for, and the installed face
+// that takes each one's place. Faces not listed here go to fontconfig as
+// they are (it knows metric-compatible stand-ins for Arial and the like).
+struct TFaceStandIn {
+  const char16_t* Windows;
+  const char* Installed;
+};
+constexpr TFaceStandIn kStandIns[] = {
+    // The Song faces are bitmap-crisp at 12 px on Windows; the Noto sans
+    // face stays readable at that size where the serif one's hairlines fade.
+    {u"宋体", "Noto Sans CJK SC"},
+    {u"SimSun", "Noto Sans CJK SC"},
+    {u"新宋体", "Noto Sans CJK SC"},
+    {u"NSimSun", "Noto Sans CJK SC"},
+    {u"黑体", "Noto Sans CJK SC"},
+    {u"SimHei", "Noto Sans CJK SC"},
+    {u"微软雅黑", "Noto Sans CJK SC"},
+    {u"Microsoft YaHei", "Noto Sans CJK SC"},
+    {u"Microsoft YaHei UI", "Noto Sans CJK SC"},
+    {u"楷体", "Noto Serif CJK SC"},
+    {u"KaiTi", "Noto Serif CJK SC"},
+    {u"仿宋", "Noto Serif CJK SC"},
+    {u"FangSong", "Noto Serif CJK SC"},
+    {u"Tahoma", "DejaVu Sans"},
+    {u"MS Sans Serif", "DejaVu Sans"},
+    {u"MS Shell Dlg", "DejaVu Sans"},
+    {u"MS Shell Dlg 2", "DejaVu Sans"},
+    {u"Segoe UI", "DejaVu Sans"},
+    {u"Verdana", "DejaVu Sans"},
+};
+
+constexpr const char16_t* kDefaultFace = u"Tahoma";
+constexpr Integer kDefaultHeight = -11;
+// Pango has no use for larger text and the arithmetic below stays small.
+constexpr Integer kMaxPixels = 4096;
+
+bool SameFace(const String& a, const char16_t* b) {
+  std::u16string_view bv(b);
+  if (a.size() != bv.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    Char x = a[i], y = bv[i];
+    if (x >= u'a' && x <= u'z') x = static_cast<Char>(x - 32);
+    if (y >= u'a' && y <= u'z') y = static_cast<Char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+struct TContextDeleter {
+  void operator()(PangoContext* c) const { g_object_unref(c); }
+};
+
+PangoContext* SharedContext() {
+  static std::unique_ptr<PangoContext, TContextDeleter> context = [] {
+    PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    // Han characters take the simplified Chinese glyph forms, which are
+    // the CJK face's own. Only a Japanese, Korean or traditional Chinese
+    // language would swap them, so only then is the language pinned:
+    // pinned always, it makes the shaper read the face's Chinese tables,
+    // some 2 MiB more of the font files in memory from the first frame.
+    if (pango_language_matches(pango_language_get_default(), "ja;ko;zh-tw;zh-hk;zh-mo")) {
+      pango_context_set_language(c, pango_language_from_string("zh-cn"));
+    }
+    // Fixed options, whatever the target surface says, so that text
+    // measured off-screen is exactly as wide as the same text drawn.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+    return std::unique_ptr<PangoContext, TContextDeleter>(c);
+  }();
+  return context.get();
+}
+
+// The em size, in Pango units, whose ascent + descent fill CellHeight
+// pixels.
+double EmForCellHeight(PangoFontDescription* Description, Integer CellHeight) {
+  constexpr double kProbe = 1000.0;
+  pango_font_description_set_absolute_size(Description, kProbe * PANGO_SCALE);
+  PangoContext* context = TextContext(nullptr);
+  PangoFont* font = pango_font_map_load_font(pango_context_get_font_map(context), context, Description);
+  double cell = 0;
+  if (font) {
+    PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
+    cell = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
+    pango_font_metrics_unref(metrics);
+    g_object_unref(font);
+  }
+  double pixels = cell > 0 ? CellHeight * kProbe * PANGO_SCALE / cell : CellHeight;
+  return pixels * PANGO_SCALE;
+}
+
+// The fallback faces, opened ahead of the first text by OpenFallbackFaces.
+class TFaceOpener {
+ public:
+  void Start() {
+    if (!FThread.joinable()) FThread = std::thread([this] { Open(); });
+  }
+  ~TFaceOpener() {
+    if (FThread.joinable()) FThread.join();
+    for (cairo_scaled_font_t* font : FFonts) cairo_scaled_font_destroy(font);
+  }
+
+ private:
+  void Open() {
+    if (!FcInit()) return;
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_matrix_t size, identity;
+    cairo_matrix_init_scale(&size, 12, 12);
+    cairo_matrix_init_identity(&identity);
+    const std::pair<const char*, int> faces[] = {
+        {kCjkFallback, FC_WEIGHT_REGULAR}, {kCjkFallback, FC_WEIGHT_BOLD}, {kLatinFallback, FC_WEIGHT_REGULAR}};
+    for (const auto& [family, weight] : faces) {
+      FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, FC_WEIGHT, FcTypeInteger,
+                                          weight, nullptr);
+      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result;
+      FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+      FcPatternDestroy(pattern);
+      if (!match) continue;
+      cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+      FcPatternDestroy(match);
+      cairo_scaled_font_t* font = cairo_scaled_font_create(face, &size, &identity, options);
+      cairo_font_face_destroy(face);
+      // Locking the face is what reads the font file; it stays open in
+      // cairo's cache of faces, where Pango's fonts of the same file find it.
+      if (cairo_scaled_font_status(font) == CAIRO_STATUS_SUCCESS && cairo_ft_scaled_font_lock_face(font)) {
+        cairo_ft_scaled_font_unlock_face(font);
+      }
+      FFonts.push_back(font);
+    }
+    cairo_font_options_destroy(options);
+  }
+
+  std::thread FThread;
+  std::vector<cairo_scaled_font_t*> FFonts;  // owned; written by the thread only
+};
+
+TFaceOpener gFaceOpener;
+
+}  // namespace
+
+void OpenFallbackFaces() { gFaceOpener.Start(); }
+
+TGdiFont::~TGdiFont() { pango_font_description_free(Description); }
+
+std::string FontFamilies(const String& FaceName) {
+  std::string face;
+  for (const TFaceStandIn& s : kStandIns) {
+    if (SameFace(FaceName, s.Windows)) face = s.Installed;
+  }
+  if (face.empty()) {
+    // A comma would split the name into two families. A face that is not
+    // installed leaves Latin text to the platform's sans face rather than
+    // to the CJK face's Latin letters.
+    face = ToUtf8(FaceName);
+    std::replace(face.begin(), face.end(), ',', ' ');
+    face += std::string(",") + kLatinFallback;
+  }
+  return face + "," + kCjkFallback;
+}
+
+HFONT ResolveFont(const String& FaceName, Integer Height, bool Bold, bool Italic, bool Underline,
+                  bool StrikeOut) {
+  using TKey = std::tuple<String, Integer, bool, bool, bool, bool>;
+  static std::map<TKey, std::unique_ptr<TGdiFont>> cache;
+  TKey key{FaceName, Height, Bold, Italic, Underline, StrikeOut};
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second.get();
+
+  PangoFontDescription* description = pango_font_description_new();
+  pango_font_description_set_family(description, FontFamilies(FaceName).c_str());
+  pango_font_description_set_weight(description, Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(description, Italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  Integer height = Height == 0 ? kDefaultHeight : std::clamp(Height, -kMaxPixels, kMaxPixels);
+  double em = height < 0 ? -height * double{PANGO_SCALE} : EmForCellHeight(description, height);
+  pango_font_description_set_absolute_size(description, std::max(1.0, std::round(em)));
+  auto font = std::make_unique<TGdiFont>(description, Underline, StrikeOut);
+  return cache.emplace(key, std::move(font)).first->second.get();
+}
+
+cairo_t* MeasuringCairo() {
+  struct TScratch {
+    cairo_surface_t* Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* Cairo = cairo_create(Surface);
+    ~TScratch() {
+      cairo_destroy(Cairo);
+      cairo_surface_destroy(Surface);
+    }
+  };
+  static TScratch scratch;
+  return scratch.Cairo;
+}
+
+HFONT DefaultGuiFont() {
+  static HFONT font = ResolveFont(kDefaultFace, kDefaultHeight, false, false, false, false);
+  return font;
+}
+
+PangoContext* TextContext(cairo_t* Cairo) {
+  PangoContext* context = SharedContext();
+  pango_cairo_update_context(Cairo ? Cairo : MeasuringCairo(), context);
+  return context;
+}
