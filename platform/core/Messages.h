@@ -28,15 +28,11 @@ constexpr SmallInt HiSmall(LPARAM L) {
 }
 
 // Window messages.
-constexpr Cardinal WM_NULL = 0x0000;
 constexpr Cardinal WM_SIZE = 0x0005;
-constexpr Cardinal WM_ACTIVATE = 0x0006;
 constexpr Cardinal WM_SETFOCUS = 0x0007;
 constexpr Cardinal WM_KILLFOCUS = 0x0008;
 constexpr Cardinal WM_PAINT = 0x000F;
 constexpr Cardinal WM_CLOSE = 0x0010;
-constexpr Cardinal WM_ERASEBKGND = 0x0014;
-constexpr Cardinal WM_SETCURSOR = 0x0020;
 constexpr Cardinal WM_CONTEXTMENU = 0x007B;
 constexpr Cardinal WM_NCCALCSIZE = 0x0083;
 constexpr Cardinal WM_NCHITTEST = 0x0084;
@@ -46,11 +42,7 @@ constexpr Cardinal WM_KEYUP = 0x0101;
 constexpr Cardinal WM_CHAR = 0x0102;
 constexpr Cardinal WM_SYSKEYDOWN = 0x0104;
 constexpr Cardinal WM_SYSKEYUP = 0x0105;
-constexpr Cardinal WM_IME_STARTCOMPOSITION = 0x010D;
-constexpr Cardinal WM_IME_ENDCOMPOSITION = 0x010E;
-constexpr Cardinal WM_IME_COMPOSITION = 0x010F;
 constexpr Cardinal WM_SYSCOMMAND = 0x0112;
-constexpr Cardinal WM_TIMER = 0x0113;
 constexpr Cardinal WM_MOUSEMOVE = 0x0200;
 constexpr Cardinal WM_LBUTTONDOWN = 0x0201;
 constexpr Cardinal WM_LBUTTONUP = 0x0202;
@@ -70,11 +62,8 @@ constexpr Cardinal WM_UNDO = 0x0304;
 
 // Notifications among the library's own controls.
 constexpr Cardinal CM_BASE = 0xB000;
-constexpr Cardinal CM_ACTIVATE = CM_BASE + 0;
-constexpr Cardinal CM_DEACTIVATE = CM_BASE + 1;
 constexpr Cardinal CM_PARENTFONTCHANGED = CM_BASE + 8;
 constexpr Cardinal CM_PARENTCOLORCHANGED = CM_BASE + 9;
-constexpr Cardinal CM_HITTEST = CM_BASE + 10;
 constexpr Cardinal CM_VISIBLECHANGED = CM_BASE + 11;
 constexpr Cardinal CM_ENABLEDCHANGED = CM_BASE + 12;
 constexpr Cardinal CM_COLORCHANGED = CM_BASE + 13;
@@ -158,7 +147,6 @@ constexpr Word VK_RWIN = 92;
 constexpr Word VK_APPS = 93;
 constexpr Word VK_NUMPAD0 = 0x60;
 constexpr Word VK_F1 = 0x70;
-constexpr Word VK_F12 = 0x7B;
 constexpr Word VK_F24 = 0x87;
 constexpr Word VK_PROCESSKEY = 229;
 
