@@ -1,22 +1,19 @@
-// The single-line edit control: text with a caret and a selection, editing
-// by keyboard and mouse, the clipboard, one step of undo, a password
-// character, a length limit, digits-only input, horizontal scrolling, a
-// blinking caret and input-method composition.
+// The single-line edit control: keys, characters and the mouse edit its
+// text (TEditText) and move its caret; the clipboard, the context menu, a
+// password character, read-only and digits-only input, a blinking caret
+// and input-method composition; it paints the line that TEditLayout lays
+// out.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
-
 #include "controls/Controls.h"
+#include "controls/EditLayout.h"
+#include "controls/EditText.h"
 
 // Edit window styles: only digits may be typed.
 constexpr Cardinal ES_NUMBER = 0x2000;
 
-// Positions count UTF-16 units. A position never falls inside a surrogate
-// pair: one that would is moved to the pair's edge (a selection grows to
-// hold the whole character, a caret goes before it).
+// Positions count UTF-16 units and never fall inside a surrogate pair (see
+// TEditText).
 //
 // Key-downs move, select, delete forward and reach the clipboard and undo;
 // characters insert, and Backspace acts on its character U+0008. The text
@@ -39,18 +36,18 @@ class TCustomEdit : public TWinControl {
   String GetText() const override;
   void SetText(const String& Value) override;
 
-  Integer SelStart() const;
+  Integer SelStart() const { return FEditText.SelStart(); }
   // Collapses the selection to a caret at Value.
   void SetSelStart(Integer Value);
-  Integer SelLength() const;
+  Integer SelLength() const { return FEditText.SelLength(); }
   // Selects Value units from SelStart (a negative count selects backwards).
   void SetSelLength(Integer Value);
-  String SelText() const;
+  String SelText() const { return FEditText.SelText(); }
   // Replaces the selection, leaving the caret after the new text. Like
   // Text, it ignores ReadOnly, MaxLength and digits-only, and forgets undo.
   void SetSelText(const String& Value);
   void SelectAll();
-  bool CanUndo() const { return FUndo.has_value(); }
+  bool CanUndo() const { return FEditText.CanUndo(); }
 
   // Selects everything when the focus arrives from the keyboard (a click
   // then places the caret where it points).
@@ -60,11 +57,11 @@ class TCustomEdit : public TWinControl {
   bool HideSelection() const { return FHideSelection; }
   void SetHideSelection(bool Value);
   // Most UTF-16 units the user may type or paste; 0 for no limit.
-  Integer MaxLength() const { return FMaxLength; }
+  Integer MaxLength() const { return FEditText.MaxLength(); }
   void SetMaxLength(Integer Value);
   // Shown once for every character of the text when not #0; the text
   // then cannot be copied or cut, and words are not told apart.
-  virtual Char PasswordChar() const { return FPasswordChar; }
+  virtual Char PasswordChar() const { return FLayout.PasswordChar(); }
   virtual void SetPasswordChar(Char Value);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
@@ -83,15 +80,6 @@ class TCustomEdit : public TWinControl {
   void Resize() override;
 
  private:
-  struct TShownLine;
-  struct TState {
-    String Text;
-    Integer Anchor = 0;
-    Integer Caret = 0;
-  };
-  // Which kind of edit the last one was, so that a run of typing (or of
-  // deleting) is undone in one step.
-  enum TEditRun { erNone, erTyping, erDeleting };
   enum TEditAction { eaUndo, eaCut, eaCopy, eaPaste, eaDelete, eaSelectAll };
 
   void WMKeyDown(TWMKey& Message);
@@ -116,29 +104,20 @@ class TCustomEdit : public TWinControl {
   void DeleteForward();
   void Type(const String& Chars);
 
-  // A user's edit: [From, To) becomes With, the caret follows it.
-  void UserEdit(Integer From, Integer To, const String& With, TEditRun Run);
-  // Puts the text in place without notifying anyone.
-  void ApplyState(const TState& State);
+  // After the text changed: lays it out again and shows the caret.
+  void TextChanged();
+  // After the user changed the text: TextChanged, then OnChange.
+  void Edited();
   void MoveCaret(Integer To, bool Extend);
   void Select(Integer Anchor, Integer Caret);
   void SelectionChanged();
   bool DigitsOnly();
-  bool HasSelection() const { return FAnchor != FCaret; }
-  Integer SelEnd() const;
+  // A password shows no words: it is one.
   Integer WordLeft(Integer From) const;
   Integer WordRight(Integer From) const;
 
-  const TShownLine& Shown() const;
-  void TextChanged();
-  Integer ShownIndex(Integer TextIndex) const;
-  Integer TextIndex(Integer ShownIndex) const;
-  Integer ShownCaret() const;
-  // The text position at client X: the nearest edge, or the character
-  // under X.
-  Integer IndexAt(Integer X, bool Nearest) const;
-  Integer TextTop() const;
-  TRect CaretRect() const;
+  // Where the line shows: the client area less the margins.
+  TRect TextArea() const;
   void ScrollToCaret();
   void RestartCaretBlink();
   void StopCaretBlink();
@@ -146,29 +125,20 @@ class TCustomEdit : public TWinControl {
   void UpdateImeArea();
   TNativeWindow* NativeWindow() const;
 
-  String FText;
-  Integer FAnchor = 0;
-  Integer FCaret = 0;
-  Integer FScrollX = 0;
+  TEditText FEditText;
+  TEditLayout FLayout;
   bool FAutoSelect = true;
   bool FHideSelection = true;
-  Integer FMaxLength = 0;
-  Char FPasswordChar = 0;
   bool FReadOnly = false;
   TNotifyEvent FOnChange;
 
-  std::optional<TState> FUndo;
-  TEditRun FRun = erNone;
   // The first half of a character that arrives in two messages.
   Char FPendingHigh = 0;
   // Ctrl+Backspace acted on its key-down; its character must not delete too.
   bool FSkipBackspaceChar = false;
   bool FDragging = false;
-  String FPreedit;
-  Integer FPreeditCursor = 0;
   TTimerHandle FCaretTimer = 0;
   bool FCaretOn = false;
-  mutable std::unique_ptr<TShownLine> FShown;
 };
 
 class TEdit : public TCustomEdit {

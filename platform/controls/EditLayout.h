@@ -1,0 +1,73 @@
+// How an edit box shows its text on one line: the characters drawn (one
+// password character for each, or the input method's composition in place
+// of the selection), laid out by Pango in the box's font, where each
+// position lies, and how far the line is scrolled to keep the caret in
+// view.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "controls/EditText.h"
+#include "core/Types.h"
+#include "graphics/Graphics.h"
+#include "graphics/Handles.h"
+
+// Geometry is given in an area of the client: unscrolled, the text starts
+// at its left edge; the line is centred in its height.
+class TEditLayout {
+ public:
+  // Text and Font belong to the edit box and outlive the layout.
+  TEditLayout(const TEditText& Text, TFont* Font);
+  ~TEditLayout();
+  TEditLayout(const TEditLayout&) = delete;
+  TEditLayout& operator=(const TEditLayout&) = delete;
+
+  // The text or the font changed: the line is laid out again when next
+  // needed.
+  void TextChanged();
+  // A composition shows in place of the selection, so it moves with it.
+  void SelectionChanged();
+
+  // Shown once for every character (a pair is one) when not #0.
+  Char PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(Char Value);
+  // The input method's composition, with its own cursor at Cursor; an
+  // empty text ends it. A password hides it.
+  const String& Preedit() const { return FPreedit; }
+  void SetPreedit(const String& Text, Integer Cursor);
+
+  // Where the line's top left is drawn.
+  TPoint Origin(const TRect& Area) const;
+  TRect CaretRect(const TRect& Area) const;
+  TRect SelectionRect(const TRect& Area) const;
+  // The text position at client X: the nearest edge, or the character
+  // under X.
+  Integer IndexAt(const TRect& Area, Integer X, bool Nearest) const;
+  // Scrolls as little as keeps the caret in Area, and leaves no empty room
+  // after the text while some of it is scrolled away.
+  void ScrollToCaret(const TRect& Area);
+
+  // The line to draw on Cairo: underlined or struck out as the font says,
+  // the composition underlined, and, given SelectedText, the selection in
+  // that colour.
+  TGObjectPtr<PangoLayout> Build(cairo_t* Cairo, std::optional<COLORREF> SelectedText) const;
+
+ private:
+  struct TLine;
+
+  const TLine& Line() const;
+  bool ShowsPreedit() const { return !FPreedit.empty() && !FPasswordChar; }
+  Integer ShownIndex(Integer TextIndex) const;
+  Integer TextIndex(Integer ShownIndex) const;
+  Integer ShownCaret() const;
+  Integer Top(const TRect& Area) const;
+
+  const TEditText& FText;
+  TFont* const FFont;
+  Char FPasswordChar = 0;
+  String FPreedit;
+  Integer FPreeditCursor = 0;
+  Integer FScrollX = 0;
+  mutable std::unique_ptr<TLine> FLine;
+};

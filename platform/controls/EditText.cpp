@@ -1,0 +1,254 @@
+#include "controls/EditText.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/Utf16.h"
+
+namespace {
+
+Integer LengthOf(const String& S) { return static_cast<Integer>(S.size()); }
+
+// Position I lies between the two halves of a surrogate pair.
+bool InsidePair(const String& S, Integer I) { return I > 0 && StartsPair(S, static_cast<std::size_t>(I - 1)); }
+
+Integer Clamp(const String& S, Integer I) { return std::clamp(I, 0, LengthOf(S)); }
+
+Integer Prev(const String& S, Integer I) {
+  I = Clamp(S, I);
+  if (I == 0) return 0;
+  --I;
+  return InsidePair(S, I) ? I - 1 : I;
+}
+
+Integer Next(const String& S, Integer I) {
+  I = Clamp(S, I);
+  if (I == LengthOf(S)) return I;
+  ++I;
+  return InsidePair(S, I) ? I + 1 : I;
+}
+
+// What moving by words skips as one: a run of characters of one kind.
+// ckMark stands for a character that takes the kind of the one before it.
+enum TCharKind { ckSpace, ckPunctuation, ckIdeograph, ckWord, ckMark };
+
+TCharKind KindOf(char32_t C) {
+  switch (g_unichar_type(C)) {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_SPACE_SEPARATOR:
+    case G_UNICODE_LINE_SEPARATOR:
+    case G_UNICODE_PARAGRAPH_SEPARATOR:
+      return ckSpace;
+    case G_UNICODE_FORMAT:
+      // A zero-width space parts words; joiners, direction marks and the
+      // like belong to the character they follow.
+      return g_unichar_break_type(C) == G_UNICODE_BREAK_ZERO_WIDTH_SPACE ? ckSpace : ckMark;
+    case G_UNICODE_NON_SPACING_MARK:
+    case G_UNICODE_SPACING_MARK:
+    case G_UNICODE_ENCLOSING_MARK:
+      return ckMark;
+    case G_UNICODE_DASH_PUNCTUATION:
+    case G_UNICODE_OPEN_PUNCTUATION:
+    case G_UNICODE_CLOSE_PUNCTUATION:
+    case G_UNICODE_INITIAL_PUNCTUATION:
+    case G_UNICODE_FINAL_PUNCTUATION:
+    case G_UNICODE_OTHER_PUNCTUATION:
+    case G_UNICODE_CURRENCY_SYMBOL:
+    case G_UNICODE_MODIFIER_SYMBOL:
+    case G_UNICODE_MATH_SYMBOL:
+    case G_UNICODE_OTHER_SYMBOL:
+      return ckPunctuation;
+    default:
+      // Letters, digits and connectors such as '_'.
+      break;
+  }
+  // CJK text has no spaces between its words, so a run of it is one word:
+  // the characters that lines may break around on either side (ideographs,
+  // kana, Hangul, and the marks that may not start a line, such as the
+  // iteration marks).
+  switch (g_unichar_break_type(C)) {
+    case G_UNICODE_BREAK_IDEOGRAPHIC:
+    case G_UNICODE_BREAK_CONDITIONAL_JAPANESE_STARTER:
+    case G_UNICODE_BREAK_NON_STARTER:
+    case G_UNICODE_BREAK_HANGUL_L_JAMO:
+    case G_UNICODE_BREAK_HANGUL_V_JAMO:
+    case G_UNICODE_BREAK_HANGUL_T_JAMO:
+    case G_UNICODE_BREAK_HANGUL_LV_SYLLABLE:
+    case G_UNICODE_BREAK_HANGUL_LVT_SYLLABLE:
+      return ckIdeograph;
+    default:
+      return ckWord;
+  }
+}
+
+// The kind at every position: both halves of a pair share one, and a mark
+// has the kind of the character it follows (a word's, at the start).
+std::vector<TCharKind> Kinds(const String& S) {
+  std::vector<TCharKind> kinds(S.size());
+  TCharKind last = ckWord;
+  for (std::size_t i = 0; i < S.size(); i += StartsPair(S, i) ? 2 : 1) {
+    TCharKind kind = KindOf(CodePointAt(S, i));
+    if (kind != ckMark) last = kind;
+    kinds[i] = last;
+    if (StartsPair(S, i)) kinds[i + 1] = last;
+  }
+  return kinds;
+}
+
+}  // namespace
+
+Integer TEditText::SelStart() const { return std::min(FAnchor, FCaret); }
+Integer TEditText::SelEnd() const { return std::max(FAnchor, FCaret); }
+String TEditText::SelText() const { return FText.substr(SelStart(), SelLength()); }
+
+void TEditText::SetMaxLength(Integer Value) {
+  if (Value < 0) throw Exception(u"MaxLength cannot be negative: " + IntToStr(Value));
+  FMaxLength = Value;
+}
+
+bool TEditText::SetText(const String& Value) {
+  if (Value == FText) return false;
+  FUndo.reset();
+  Apply({Value, 0, 0});
+  return true;
+}
+
+bool TEditText::SetSelText(const String& Value) {
+  const Integer from = SelStart(), to = SelEnd();
+  if (from == to && Value.empty()) return false;
+  FUndo.reset();
+  const Integer caret = from + LengthOf(Value);
+  Apply({FText.substr(0, from) + Value + FText.substr(to), caret, caret});
+  return true;
+}
+
+void TEditText::Select(Integer Anchor, Integer Caret) {
+  Anchor = Clamp(FText, Anchor);
+  Caret = Clamp(FText, Caret);
+  // A selection grows to hold whole characters; a caret goes before one.
+  auto down = [this](Integer& I) {
+    if (InsidePair(FText, I)) --I;
+  };
+  auto up = [this](Integer& I) {
+    if (InsidePair(FText, I)) ++I;
+  };
+  if (Anchor <= Caret) {
+    down(Anchor);
+    Anchor == Caret ? down(Caret) : up(Caret);
+  } else {
+    up(Anchor);
+    down(Caret);
+  }
+  FAnchor = Anchor;
+  FCaret = Caret;
+  FRun = erNone;
+}
+
+Integer TEditText::CharLeft(Integer From) const { return Prev(FText, From); }
+Integer TEditText::CharRight(Integer From) const { return Next(FText, From); }
+
+Integer TEditText::WordLeft(Integer From) const {
+  const std::vector<TCharKind> kinds = Kinds(FText);
+  Integer i = Clamp(FText, From);
+  while (i > 0 && kinds[Prev(FText, i)] == ckSpace) i = Prev(FText, i);
+  if (i == 0) return 0;
+  const TCharKind kind = kinds[Prev(FText, i)];
+  while (i > 0 && kinds[Prev(FText, i)] == kind) i = Prev(FText, i);
+  return i;
+}
+
+Integer TEditText::WordRight(Integer From) const {
+  const std::vector<TCharKind> kinds = Kinds(FText);
+  const Integer n = Length();
+  Integer i = Clamp(FText, From);
+  if (i < n && kinds[i] != ckSpace) {
+    const TCharKind kind = kinds[i];
+    while (i < n && kinds[i] == kind) i = Next(FText, i);
+  }
+  while (i < n && kinds[i] == ckSpace) i = Next(FText, i);
+  return i;
+}
+
+TEditText::TSpan TEditText::WordAt(Integer At) const {
+  const Integer n = Length();
+  if (n == 0) return {};
+  const std::vector<TCharKind> kinds = Kinds(FText);
+  At = Clamp(FText, At);
+  if (At == n) {
+    At = Prev(FText, n);
+  } else if (InsidePair(FText, At)) {
+    --At;
+  }
+  const TCharKind kind = kinds[At];
+  Integer from = At, to = Next(FText, At);
+  while (from > 0 && kinds[Prev(FText, from)] == kind) from = Prev(FText, from);
+  while (to < n && kinds[to] == kind) to = Next(FText, to);
+  return {from, to};
+}
+
+bool TEditText::Type(const String& Chars) {
+  if (FMaxLength > 0 && Length() - SelLength() + LengthOf(Chars) > FMaxLength) return false;
+  return Replace(SelStart(), SelEnd(), Chars, erTyping);
+}
+
+bool TEditText::Paste(const String& Line) {
+  String text = Line;
+  if (FMaxLength > 0) {
+    Integer room = std::max(0, FMaxLength - (Length() - SelLength()));
+    if (LengthOf(text) > room) {
+      if (InsidePair(text, room)) --room;
+      text.resize(static_cast<std::size_t>(room));
+    }
+  }
+  if (text.empty()) return false;
+  return Replace(SelStart(), SelEnd(), text, erNone);
+}
+
+bool TEditText::DeleteTo(Integer Edge) {
+  if (HasSelection()) return Replace(SelStart(), SelEnd(), {}, erDeleting);
+  Edge = Clamp(FText, Edge);
+  // Never half a pair: the edge goes away from the caret.
+  if (InsidePair(FText, Edge)) Edge += Edge > FCaret ? 1 : -1;
+  return Replace(std::min(Edge, FCaret), std::max(Edge, FCaret), {}, erDeleting);
+}
+
+bool TEditText::DeleteSelection() { return Replace(SelStart(), SelEnd(), {}, erNone); }
+
+bool TEditText::Undo() {
+  if (!FUndo) return false;
+  const TState previous = *FUndo;
+  FUndo = TState{FText, FAnchor, FCaret};
+  Apply(previous);
+  return true;
+}
+
+bool TEditText::Replace(Integer From, Integer To, const String& With, TEditRun Run) {
+  if (From == To && With.empty()) return false;
+  if (Run == erNone || Run != FRun) FUndo = TState{FText, FAnchor, FCaret};
+  const Integer caret = From + LengthOf(With);
+  Apply({FText.substr(0, From) + With + FText.substr(To), caret, caret});
+  FRun = Run;
+  return true;
+}
+
+void TEditText::Apply(const TState& State) {
+  FText = State.Text;
+  Select(State.Anchor, State.Caret);
+}
+
+String PastedLine(const String& Text) {
+  String out;
+  bool pendingBreak = false;
+  for (Char c : Text) {
+    if (c == u'\r' || c == u'\n') {
+      pendingBreak = !out.empty();
+      continue;
+    }
+    if (pendingBreak) out += u' ';
+    pendingBreak = false;
+    out += c;
+  }
+  return out;
+}
