@@ -38,6 +38,35 @@ Int64 Stacked(Int64 Picture, Int64 Space, Int64 Caption) {
   return Caption > 0 ? Caption : 0;
 }
 
+// One axis of a content block: the control's extent along it, the
+// content's, and where the block starts and ends.
+struct TAxis {
+  bool Horizontal;
+  Int64 TContentBlock::*Size;
+  Int64 TContentBlock::*Content;
+  Int64 TContentBlock::*Start;
+  Int64 TContentBlock::*End;
+};
+constexpr TAxis kHorizontal{true, &TContentBlock::W, &TContentBlock::CW, &TContentBlock::L0,
+                            &TContentBlock::R0};
+constexpr TAxis kVertical{false, &TContentBlock::H, &TContentBlock::CH, &TContentBlock::T0,
+                          &TContentBlock::B0};
+
+// The layouts that set picture and caption side by side: the axis they
+// follow each other along, and whether the picture comes first on it.
+struct TBeside {
+  TAxis Along;
+  TAxis Across;
+  bool PictureFirst;
+};
+constexpr TBeside kBeside[] = {
+    {kHorizontal, kVertical, true},   // blPictureLeft
+    {kHorizontal, kVertical, false},  // blPictureRight
+    {kVertical, kHorizontal, true},   // blPictureTop
+    {kVertical, kHorizontal, false},  // blPictureBottom
+};
+static_assert(blPictureLeft == 0 && blPictureRight == 1 && blPictureTop == 2 && blPictureBottom == 3);
+
 }  // namespace
 
 // ---- TFsCustomButton
@@ -185,16 +214,10 @@ TSize TFsCustomButton::GetContentSize() {
 void TFsCustomButton::Paint() {
   switch (FLayout) {
     case blPictureLeft:
-      PaintPictureLeft();
-      break;
     case blPictureRight:
-      PaintPictureRight();
-      break;
     case blPictureTop:
-      PaintPictureTop();
-      break;
     case blPictureBottom:
-      PaintPictureBottom();
+      PaintPictureBeside(FLayout);
       break;
     case blTextInPicture:
       PaintTextInPicture();
@@ -221,59 +244,36 @@ void TFsCustomButton::PaintCaption(const TRect& Rect) {
 
 // In the four stacking layouts a button without a picture still shows its
 // caption, centred in the content block it was sized to.
-
-void TFsCustomButton::PaintPictureLeft() {
+void TFsCustomButton::PaintPictureBeside(TFsImageButtonLayout Layout) {
+  const TBeside& how = kBeside[Layout];
   TContentBlock b(Width(), Height(), GetContentSize());
   Integer pw = 0;
   Integer ph = GetPictureSize(pw);
   TRect caption = b.Rect();
   if (pw > 0) {
-    Int64 top = VertStretchPicture() && ph < b.CH ? b.T0 : (b.H - ph) / 2;
-    Int64 bottom = VertStretchPicture() && ph < b.CH ? top + b.CH : top + ph;
-    DrawPicture(MakeRect(b.L0, top, b.L0 + pw, bottom));
-    caption = MakeRect(b.L0 + pw + FSpace, b.T0, b.R0, b.B0);
-  }
-  PaintCaption(caption);
-}
-
-void TFsCustomButton::PaintPictureRight() {
-  TContentBlock b(Width(), Height(), GetContentSize());
-  Integer pw = 0;
-  Integer ph = GetPictureSize(pw);
-  TRect caption = b.Rect();
-  if (pw > 0) {
-    Int64 top = VertStretchPicture() && ph < b.CH ? b.T0 : (b.H - ph) / 2;
-    Int64 bottom = VertStretchPicture() && ph < b.CH ? top + b.CH : top + ph;
-    DrawPicture(MakeRect(b.R0 - pw, top, b.R0, bottom));
-    caption = MakeRect(b.L0, b.T0, b.R0 - pw - FSpace, b.B0);
-  }
-  PaintCaption(caption);
-}
-
-void TFsCustomButton::PaintPictureTop() {
-  TContentBlock b(Width(), Height(), GetContentSize());
-  Integer pw = 0;
-  Integer ph = GetPictureSize(pw);
-  TRect caption = b.Rect();
-  if (pw > 0) {
-    Int64 left = HorzStretchPicture() && b.CW > pw ? b.L0 : (b.W - pw) / 2;
-    Int64 right = HorzStretchPicture() && b.CW > pw ? left + b.CW : left + pw;
-    DrawPicture(MakeRect(left, b.T0, right, b.T0 + ph));
-    caption = MakeRect(b.L0, b.T0 + ph + FSpace, b.R0, b.B0);
-  }
-  PaintCaption(caption);
-}
-
-void TFsCustomButton::PaintPictureBottom() {
-  TContentBlock b(Width(), Height(), GetContentSize());
-  Integer pw = 0;
-  Integer ph = GetPictureSize(pw);
-  TRect caption = b.Rect();
-  if (pw > 0) {
-    Int64 left = HorzStretchPicture() && b.CW > pw ? b.L0 : (b.W - pw) / 2;
-    Int64 right = HorzStretchPicture() && b.CW > pw ? left + b.CW : left + pw;
-    DrawPicture(MakeRect(left, b.B0 - ph, right, b.B0));
-    caption = MakeRect(b.L0, b.T0, b.R0, b.B0 - ph - FSpace);
+    const TAxis& along = how.Along;
+    const TAxis& across = how.Across;
+    const Int64 pictureAlong = along.Horizontal ? pw : ph;
+    const Int64 pictureAcross = across.Horizontal ? pw : ph;
+    // Along the axis the picture takes its own extent at one end of the
+    // block, and the caption the rest beyond the gap.
+    const Int64 start = b.*along.Start, end = b.*along.End;
+    const Int64 pictureStart = how.PictureFirst ? start : end - pictureAlong;
+    const Int64 pictureEnd = pictureStart + pictureAlong;
+    const Int64 captionStart = how.PictureFirst ? pictureEnd + FSpace : start;
+    const Int64 captionEnd = how.PictureFirst ? end : pictureStart - FSpace;
+    // Across it the picture is centred on the control by its own extent,
+    // or, where it may stretch and is the smaller, spans the block's.
+    const bool stretch = (across.Horizontal ? HorzStretchPicture() : VertStretchPicture()) &&
+                         pictureAcross < b.*across.Content;
+    const Int64 crossStart = stretch ? b.*across.Start : (b.*across.Size - pictureAcross) / 2;
+    const Int64 crossEnd = crossStart + (stretch ? b.*across.Content : pictureAcross);
+    auto place = [&](Int64 AlongStart, Int64 AlongEnd, Int64 AcrossStart, Int64 AcrossEnd) {
+      return along.Horizontal ? MakeRect(AlongStart, AcrossStart, AlongEnd, AcrossEnd)
+                              : MakeRect(AcrossStart, AlongStart, AcrossEnd, AlongEnd);
+    };
+    DrawPicture(place(pictureStart, pictureEnd, crossStart, crossEnd));
+    caption = place(captionStart, captionEnd, b.*across.Start, b.*across.End);
   }
   PaintCaption(caption);
 }

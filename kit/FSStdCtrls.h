@@ -76,10 +76,8 @@ class TFsCustomButton : public TFsGraphicControl {
   void ReleaseOtherButtons();
   TSize CaptionExtent();
   void PaintCaption(const TRect& Rect);
-  void PaintPictureLeft();
-  void PaintPictureRight();
-  void PaintPictureTop();
-  void PaintPictureBottom();
+  // blPictureLeft, blPictureRight, blPictureTop and blPictureBottom.
+  void PaintPictureBeside(TFsImageButtonLayout Layout);
   void PaintTextInPicture();
   void PaintTextInStretchPicture();
 

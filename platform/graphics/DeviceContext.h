@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "core/Types.h"
+#include "graphics/CairoHandles.h"
 
-typedef struct _cairo cairo_t;
 struct TGdiFont;
 
 class TDeviceContext {
@@ -20,7 +20,7 @@ class TDeviceContext {
   TDeviceContext(const TDeviceContext&) = delete;
   TDeviceContext& operator=(const TDeviceContext&) = delete;
 
-  cairo_t* Cairo() const { return FCairo; }
+  cairo_t* Cairo() const { return FCairo.get(); }
   const TRect& ClipRect() const { return FClip; }
 
   // What text drawing uses (WinGdi.h: SelectObject, SetTextColor,
@@ -35,7 +35,7 @@ class TDeviceContext {
   TTextState& TextState() { return FTextState; }
 
  private:
-  cairo_t* FCairo;
+  TCairoPtr FCairo;
   TRect FClip;
   TTextState FTextState;
 };

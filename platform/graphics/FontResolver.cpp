@@ -12,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+#include "graphics/Handles.h"
+
 namespace {
 
 // Every string falls back to this face for the characters its own face
@@ -67,30 +69,25 @@ bool SameFace(const String& a, const char16_t* b) {
   return true;
 }
 
-struct TContextDeleter {
-  void operator()(PangoContext* c) const { g_object_unref(c); }
-};
-
 PangoContext* SharedContext() {
-  static std::unique_ptr<PangoContext, TContextDeleter> context = [] {
-    PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  static TGObjectPtr<PangoContext> context = [] {
+    TGObjectPtr<PangoContext> c(pango_font_map_create_context(pango_cairo_font_map_get_default()));
     // Han characters take the simplified Chinese glyph forms, which are
     // the CJK face's own. Only a Japanese, Korean or traditional Chinese
     // language would swap them, so only then is the language pinned:
     // pinned always, it makes the shaper read the face's Chinese tables,
     // some 2 MiB more of the font files in memory from the first frame.
     if (pango_language_matches(pango_language_get_default(), "ja;ko;zh-tw;zh-hk;zh-mo")) {
-      pango_context_set_language(c, pango_language_from_string("zh-cn"));
+      pango_context_set_language(c.get(), pango_language_from_string("zh-cn"));
     }
     // Fixed options, whatever the target surface says, so that text
     // measured off-screen is exactly as wide as the same text drawn.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(c, options);
-    cairo_font_options_destroy(options);
-    return std::unique_ptr<PangoContext, TContextDeleter>(c);
+    TFontOptionsPtr options(cairo_font_options_create());
+    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(c.get(), options.get());
+    return c;
   }();
   return context.get();
 }
@@ -101,13 +98,12 @@ double EmForCellHeight(PangoFontDescription* Description, Integer CellHeight) {
   constexpr double kProbe = 1000.0;
   pango_font_description_set_absolute_size(Description, kProbe * PANGO_SCALE);
   PangoContext* context = TextContext(nullptr);
-  PangoFont* font = pango_font_map_load_font(pango_context_get_font_map(context), context, Description);
+  TGObjectPtr<PangoFont> font(
+      pango_font_map_load_font(pango_context_get_font_map(context), context, Description));
   double cell = 0;
   if (font) {
-    PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
-    cell = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
-    pango_font_metrics_unref(metrics);
-    g_object_unref(font);
+    TFontMetricsPtr metrics(pango_font_get_metrics(font.get(), nullptr));
+    cell = pango_font_metrics_get_ascent(metrics.get()) + pango_font_metrics_get_descent(metrics.get());
   }
   double pixels = cell > 0 ? CellHeight * kProbe * PANGO_SCALE / cell : CellHeight;
   return pixels * PANGO_SCALE;
@@ -121,13 +117,12 @@ class TFaceOpener {
   }
   ~TFaceOpener() {
     if (FThread.joinable()) FThread.join();
-    for (cairo_scaled_font_t* font : FFonts) cairo_scaled_font_destroy(font);
   }
 
  private:
   void Open() {
     if (!FcInit()) return;
-    cairo_font_options_t* options = cairo_font_options_create();
+    TFontOptionsPtr options(cairo_font_options_create());
     cairo_matrix_t size, identity;
     cairo_matrix_init_scale(&size, 12, 12);
     cairo_matrix_init_identity(&identity);
@@ -142,22 +137,21 @@ class TFaceOpener {
       FcPattern* match = FcFontMatch(nullptr, pattern, &result);
       FcPatternDestroy(pattern);
       if (!match) continue;
-      cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+      TFontFacePtr face(cairo_ft_font_face_create_for_pattern(match));
       FcPatternDestroy(match);
-      cairo_scaled_font_t* font = cairo_scaled_font_create(face, &size, &identity, options);
-      cairo_font_face_destroy(face);
+      TScaledFontPtr font(cairo_scaled_font_create(face.get(), &size, &identity, options.get()));
       // Locking the face is what reads the font file; it stays open in
       // cairo's cache of faces, where Pango's fonts of the same file find it.
-      if (cairo_scaled_font_status(font) == CAIRO_STATUS_SUCCESS && cairo_ft_scaled_font_lock_face(font)) {
-        cairo_ft_scaled_font_unlock_face(font);
+      if (cairo_scaled_font_status(font.get()) == CAIRO_STATUS_SUCCESS &&
+          cairo_ft_scaled_font_lock_face(font.get())) {
+        cairo_ft_scaled_font_unlock_face(font.get());
       }
-      FFonts.push_back(font);
+      FFonts.push_back(std::move(font));
     }
-    cairo_font_options_destroy(options);
   }
 
   std::thread FThread;
-  std::vector<cairo_scaled_font_t*> FFonts;  // owned; written by the thread only
+  std::vector<TScaledFontPtr> FFonts;  // written by the thread only
 };
 
 TFaceOpener gFaceOpener;
@@ -204,16 +198,11 @@ HFONT ResolveFont(const String& FaceName, Integer Height, bool Bold, bool Italic
 }
 
 cairo_t* MeasuringCairo() {
-  struct TScratch {
-    cairo_surface_t* Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* Cairo = cairo_create(Surface);
-    ~TScratch() {
-      cairo_destroy(Cairo);
-      cairo_surface_destroy(Surface);
-    }
-  };
-  static TScratch scratch;
-  return scratch.Cairo;
+  static const TCairoPtr cairo = [] {
+    TSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    return TCairoPtr(cairo_create(surface.get()));  // the context keeps the surface alive
+  }();
+  return cairo.get();
 }
 
 HFONT DefaultGuiFont() {

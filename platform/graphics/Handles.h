@@ -2,24 +2,19 @@
 // when it goes out of scope, so no path can leak one or free it twice.
 #pragma once
 
-#include <cairo.h>
 #include <glib-object.h>
 #include <pango/pango.h>
 
 #include <memory>
 
-template <class T, void (*Free)(T*)>
-struct TFreeWith {
-  void operator()(T* Object) const {
-    if (Object) Free(Object);
-  }
-};
+#include "graphics/CairoHandles.h"
 
-using TCairoPtr = std::unique_ptr<cairo_t, TFreeWith<cairo_t, cairo_destroy>>;
-using TSurfacePtr = std::unique_ptr<cairo_surface_t, TFreeWith<cairo_surface_t, cairo_surface_destroy>>;
-using TRegionPtr = std::unique_ptr<cairo_region_t, TFreeWith<cairo_region_t, cairo_region_destroy>>;
 using TFontDescriptionPtr =
     std::unique_ptr<PangoFontDescription, TFreeWith<PangoFontDescription, pango_font_description_free>>;
+using TFontMetricsPtr =
+    std::unique_ptr<PangoFontMetrics, TFreeWith<PangoFontMetrics, pango_font_metrics_unref>>;
+using TAttrListPtr = std::unique_ptr<PangoAttrList, TFreeWith<PangoAttrList, pango_attr_list_unref>>;
+using TLayoutIterPtr = std::unique_ptr<PangoLayoutIter, TFreeWith<PangoLayoutIter, pango_layout_iter_free>>;
 
 // One reference to a GObject (a Pango layout or context, a GTK widget held
 // past its container, ...), dropped when the handle goes.

@@ -1,12 +1,11 @@
 #include "graphics/Picture.h"
 
-#include <cairo.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "graphics/PngDecoder.h"
 #include "graphics/PngImage.h"
 
 // ---- TGraphic
@@ -51,44 +50,39 @@ void TGraphic::PaintSurface(TCanvas* ACanvas, cairo_surface_t* Surface, const TR
 namespace {
 // A new image of the given format; throws rather than hand out Cairo's
 // inert error surface when memory runs out.
-cairo_surface_t* NewImage(cairo_format_t Format, Integer Width, Integer Height) {
-  cairo_surface_t* image = cairo_image_surface_create(Format, Width, Height);
-  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(image);
+TSurfacePtr NewImage(cairo_format_t Format, Integer Width, Integer Height) {
+  TSurfacePtr image(cairo_image_surface_create(Format, Width, Height));
+  if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) {
     throw Exception(u"Out of memory for a " + IntToStr(Width) + u"x" + IntToStr(Height) + u" image");
   }
   return image;
 }
+
+// An RGB24 image of the given size with Source's pixels at its top-left
+// and white where Source does not reach.
+TSurfacePtr CopyPixels(cairo_surface_t* Source, Integer Width, Integer Height) {
+  TSurfacePtr image = NewImage(CAIRO_FORMAT_RGB24, Width, Height);
+  TCairoPtr cr(cairo_create(image.get()));
+  cairo_set_source_rgb(cr.get(), 1, 1, 1);
+  cairo_paint(cr.get());
+  cairo_surface_flush(Source);
+  cairo_set_source_surface(cr.get(), Source, 0, 0);
+  cairo_paint(cr.get());
+  return image;
+}
 }  // namespace
 
-TBitmap::TBitmap() { Bind(NewImage(CAIRO_FORMAT_RGB24, 0, 0)); }
+TBitmap::TBitmap() { Replace(NewImage(CAIRO_FORMAT_RGB24, 0, 0)); }
 
-TBitmap::~TBitmap() {
-  FCanvas.reset();
-  Unbind();
-}
-
-void TBitmap::Unbind() {
+void TBitmap::Replace(TSurfacePtr Surface) {
   if (FCanvas) FCanvas->SetHandle(nullptr);
   FDC.reset();
-  if (FCairo) cairo_destroy(FCairo);
-  if (FSurface) cairo_surface_destroy(FSurface);
-  FCairo = nullptr;
-  FSurface = nullptr;
-}
-
-void TBitmap::Bind(cairo_surface_t* Surface) {
-  FSurface = Surface;
-  FWidth = cairo_image_surface_get_width(Surface);
-  FHeight = cairo_image_surface_get_height(Surface);
-  FCairo = cairo_create(FSurface);
-  FDC = std::make_unique<TDeviceContext>(FCairo, TPoint{}, Rect(0, 0, FWidth, FHeight));
+  FSurface = std::move(Surface);
+  FWidth = cairo_image_surface_get_width(FSurface.get());
+  FHeight = cairo_image_surface_get_height(FSurface.get());
+  FCairo.reset(cairo_create(FSurface.get()));
+  FDC = std::make_unique<TDeviceContext>(FCairo.get(), TPoint{}, Rect(0, 0, FWidth, FHeight));
   if (FCanvas) FCanvas->SetHandle(FDC.get());
-}
-
-void TBitmap::Replace(cairo_surface_t* Surface) {
-  Unbind();
-  Bind(Surface);
 }
 
 void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
@@ -96,14 +90,7 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
   if (AWidth < 0 || AHeight < 0 || AWidth > MaxSize || AHeight > MaxSize) {
     throw Exception(u"Invalid bitmap size " + IntToStr(AWidth) + u"x" + IntToStr(AHeight));
   }
-  cairo_surface_t* surface = NewImage(CAIRO_FORMAT_RGB24, AWidth, AHeight);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_set_source_surface(cr, FSurface, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  Replace(surface);
+  Replace(CopyPixels(FSurface.get(), AWidth, AHeight));
   Changed();
 }
 
@@ -121,9 +108,10 @@ void TBitmap::CanvasChanged(TObject*) { Changed(); }
 TColor TBitmap::TransparentColor() const {
   if (FTransparentColor != clDefault) return FTransparentColor;
   if (Empty()) return clDefault;
-  cairo_surface_flush(FSurface);
-  const unsigned char* row = cairo_image_surface_get_data(FSurface) +
-                             static_cast<size_t>(FHeight - 1) * cairo_image_surface_get_stride(FSurface);
+  cairo_surface_t* pixels = FSurface.get();
+  cairo_surface_flush(pixels);
+  const unsigned char* row = cairo_image_surface_get_data(pixels) +
+                             static_cast<size_t>(FHeight - 1) * cairo_image_surface_get_stride(pixels);
   std::uint32_t pixel;
   std::memcpy(&pixel, row, sizeof pixel);
   return static_cast<TColor>(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
@@ -140,57 +128,33 @@ std::uint32_t* TBitmap::ScanLine(Integer Row) {
     throw Exception(u"Scan line " + IntToStr(Row) + u" is outside the bitmap (height " + IntToStr(FHeight) +
                     u")");
   }
-  cairo_surface_flush(FSurface);
+  cairo_surface_flush(FSurface.get());
   // The caller may write; Cairo must not keep a stale copy of the pixels.
-  cairo_surface_mark_dirty(FSurface);
-  unsigned char* data = cairo_image_surface_get_data(FSurface);
+  cairo_surface_mark_dirty(FSurface.get());
+  unsigned char* data = cairo_image_surface_get_data(FSurface.get());
   return reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(Row) *
-                                                     cairo_image_surface_get_stride(FSurface));
-}
-
-void TBitmap::Assign(TPersistent* Source) {
-  auto* source = dynamic_cast<TBitmap*>(Source);
-  if (!source) {
-    inherited::Assign(Source);
-    return;
-  }
-  if (source == this) return;
-  CopyFrom(*source);
-  Changed();
-}
-
-std::unique_ptr<TGraphic> TBitmap::Clone() const {
-  auto copy = std::make_unique<TBitmap>();
-  copy->CopyFrom(*this);
-  return copy;
+                                                     cairo_image_surface_get_stride(FSurface.get()));
 }
 
 void TBitmap::CopyFrom(const TBitmap& Source) {
-  cairo_surface_flush(Source.FSurface);
-  cairo_surface_t* surface = NewImage(CAIRO_FORMAT_RGB24, Source.FWidth, Source.FHeight);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_surface(cr, Source.FSurface, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  Replace(surface);
+  Replace(CopyPixels(Source.FSurface.get(), Source.FWidth, Source.FHeight));
   FTransparentColor = Source.FTransparentColor;
-  AssignCommon(Source);
 }
 
 void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
-  cairo_surface_flush(FSurface);
+  cairo_surface_flush(FSurface.get());
   if (!Transparent()) {
-    PaintSurface(ACanvas, FSurface, Rect);
+    PaintSurface(ACanvas, FSurface.get(), Rect);
     return;
   }
   // The colour key becomes an alpha channel: keyed pixels fully clear.
   COLORREF key = static_cast<COLORREF>(ColorToRGB(TransparentColor())) & 0xFFFFFFu;
   std::uint32_t keyPixel = (GetRValue(key) << 16) | (GetGValue(key) << 8) | GetBValue(key);
-  cairo_surface_t* masked = NewImage(CAIRO_FORMAT_ARGB32, FWidth, FHeight);
-  const unsigned char* src = cairo_image_surface_get_data(FSurface);
-  unsigned char* dst = cairo_image_surface_get_data(masked);
-  const int srcStride = cairo_image_surface_get_stride(FSurface);
-  const int dstStride = cairo_image_surface_get_stride(masked);
+  TSurfacePtr masked = NewImage(CAIRO_FORMAT_ARGB32, FWidth, FHeight);
+  const unsigned char* src = cairo_image_surface_get_data(FSurface.get());
+  unsigned char* dst = cairo_image_surface_get_data(masked.get());
+  const int srcStride = cairo_image_surface_get_stride(FSurface.get());
+  const int dstStride = cairo_image_surface_get_stride(masked.get());
   for (Integer y = 0; y < FHeight; ++y) {
     for (Integer x = 0; x < FWidth; ++x) {
       std::uint32_t pixel;
@@ -200,9 +164,8 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
       std::memcpy(dst + static_cast<size_t>(y) * dstStride + static_cast<size_t>(x) * 4, &out, 4);
     }
   }
-  cairo_surface_mark_dirty(masked);
-  PaintSurface(ACanvas, masked, Rect);
-  cairo_surface_destroy(masked);
+  cairo_surface_mark_dirty(masked.get());
+  PaintSurface(ACanvas, masked.get(), Rect);
 }
 
 // ---- TPicture

@@ -7,10 +7,8 @@
 #include <memory>
 #include <span>
 
+#include "graphics/CairoHandles.h"
 #include "graphics/Graphics.h"
-
-typedef struct _cairo_surface cairo_surface_t;
-typedef struct _cairo cairo_t;
 
 class TGraphic : public TPersistent {
   DECLARE_CLASS(TGraphic, TPersistent)
@@ -53,16 +51,51 @@ class TGraphic : public TPersistent {
   TNotifyEvent FOnChange;
 };
 
+// Assign and Clone of a graphic class G, written once for every class: a
+// copy takes another G's pixels and settings through G's CopyFrom, and the
+// transparency and source name that every graphic has.
+template <class G>
+class TGraphicOf : public TGraphic {
+ public:
+  // Copies another G and reports the change; anything else is left to
+  // TPersistent (which refuses it).
+  void Assign(TPersistent* Source) override {
+    auto* source = dynamic_cast<G*>(Source);
+    if (!source) {
+      TGraphic::Assign(Source);
+      return;
+    }
+    if (source == this) return;
+    Copy(*source);
+    Changed();
+  }
+
+  std::unique_ptr<TGraphic> Clone() const override {
+    auto copy = std::make_unique<G>();
+    copy->Copy(static_cast<const G&>(*this));
+    return copy;
+  }
+
+ protected:
+  // Takes Source's pixels and the settings G adds to a graphic.
+  virtual void CopyFrom(const G& Source) = 0;
+
+ private:
+  void Copy(const G& Source) {
+    CopyFrom(Source);
+    AssignCommon(Source);
+  }
+};
+
 // An opaque 32-bit pixel buffer with a canvas. When Transparent, the
 // pixels of TransparentColor are left out (a colour key).
-class TBitmap : public TGraphic {
-  DECLARE_CLASS(TBitmap, TGraphic)
+class TBitmap : public TGraphicOf<TBitmap> {
+  DECLARE_CLASS(TBitmap, TGraphicOf<TBitmap>)
  public:
   // The largest width or height a bitmap can have.
   static constexpr Integer MaxSize = 32767;
 
   TBitmap();
-  ~TBitmap() override;
 
   Integer Width() const override { return FWidth; }
   Integer Height() const override { return FHeight; }
@@ -82,27 +115,21 @@ class TBitmap : public TGraphic {
   // Row Row's pixels, each 0x00RRGGBB, for reading and writing.
   std::uint32_t* ScanLine(Integer Row);
 
-  void Assign(TPersistent* Source) override;
-  std::unique_ptr<TGraphic> Clone() const override;
-
  protected:
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+  void CopyFrom(const TBitmap& Source) override;
 
  private:
   void CanvasChanged(TObject* Sender);
-  void CopyFrom(const TBitmap& Source);
-  // Gives up the pixels and the canvas's device context.
-  void Unbind();
-  // Takes Surface (an RGB24 image) as the pixels, with a device context
-  // for the canvas.
-  void Bind(cairo_surface_t* Surface);
-  void Replace(cairo_surface_t* Surface);
+  // Takes Surface (an RGB24 image) as the pixels, with a new device
+  // context for the canvas.
+  void Replace(TSurfacePtr Surface);
 
   Integer FWidth = 0;
   Integer FHeight = 0;
   TColor FTransparentColor = clDefault;
-  cairo_surface_t* FSurface = nullptr;
-  cairo_t* FCairo = nullptr;
+  TSurfacePtr FSurface;
+  TCairoPtr FCairo;
   std::unique_ptr<TDeviceContext> FDC;
   std::unique_ptr<TCanvas> FCanvas;
 };

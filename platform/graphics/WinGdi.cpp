@@ -3,11 +3,11 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include "core/Utf16.h"
 #include "graphics/FontResolver.h"
+#include "graphics/Handles.h"
 
 namespace {
 
@@ -107,27 +107,21 @@ TShownText ShowText(std::u16string_view Text, bool Prefix, bool DropNewlines) {
   return out;
 }
 
-struct TLayoutDeleter {
-  void operator()(PangoLayout* l) const { g_object_unref(l); }
-};
-using TLayoutPtr = std::unique_ptr<PangoLayout, TLayoutDeleter>;
-
-TLayoutPtr NewLayout(HDC DC, const TShownText& Text) {
+TGObjectPtr<PangoLayout> NewLayout(HDC DC, const TShownText& Text) {
   HFONT font = DC->TextState().Font ? DC->TextState().Font : DefaultGuiFont();
-  TLayoutPtr layout(pango_layout_new(TextContext(DC->Cairo())));
+  TGObjectPtr<PangoLayout> layout(pango_layout_new(TextContext(DC->Cairo())));
   pango_layout_set_font_description(layout.get(), font->Description);
   pango_layout_set_text(layout.get(), Text.Utf8.data(), static_cast<int>(Text.Utf8.size()));
-  PangoAttrList* attrs = pango_attr_list_new();
-  if (font->Underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  if (font->StrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+  TAttrListPtr attrs(pango_attr_list_new());
+  if (font->Underline) pango_attr_list_insert(attrs.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (font->StrikeOut) pango_attr_list_insert(attrs.get(), pango_attr_strikethrough_new(TRUE));
   if (Text.UnderlineStart >= 0) {
     PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
     a->start_index = static_cast<guint>(Text.UnderlineStart);
     a->end_index = static_cast<guint>(Text.UnderlineEnd);
-    pango_attr_list_insert(attrs, a);
+    pango_attr_list_insert(attrs.get(), a);
   }
-  pango_layout_set_attributes(layout.get(), attrs);
-  pango_attr_list_unref(attrs);
+  pango_layout_set_attributes(layout.get(), attrs.get());
   return layout;
 }
 
@@ -143,14 +137,13 @@ void ShowLayout(HDC DC, PangoLayout* Layout, Integer X, Integer Y) {
   cairo_t* cr = DC->Cairo();
   const TDeviceContext::TTextState& state = DC->TextState();
   if (state.Opaque) {
-    PangoLayoutIter* iter = pango_layout_get_iter(Layout);
+    TLayoutIterPtr iter(pango_layout_get_iter(Layout));
     do {
       PangoRectangle line;
-      pango_layout_iter_get_line_extents(iter, nullptr, &line);
+      pango_layout_iter_get_line_extents(iter.get(), nullptr, &line);
       pango_extents_to_pixels(&line, nullptr);
       FillArea(cr, X + line.x, Y + line.y, line.width, line.height, state.BkColor);
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
+    } while (pango_layout_iter_next_line(iter.get()));
   }
   cairo_save(cr);
   cairo_new_path(cr);
@@ -231,7 +224,7 @@ bool TextOutW(HDC DC, Integer X, Integer Y, const Char* Text, int Count) {
   RequireDC(DC, "TextOutW");
   TShownText shown = ShowText(TextView(Text, Count, "TextOutW"), false, true);
   if (shown.Utf8.empty()) return true;
-  TLayoutPtr layout = NewLayout(DC, shown);
+  TGObjectPtr<PangoLayout> layout = NewLayout(DC, shown);
   ShowLayout(DC, layout.get(), X, Y);
   return true;
 }
@@ -240,7 +233,7 @@ bool GetTextExtentPoint32W(HDC DC, const Char* Text, int Count, TSize* Size) {
   RequireDC(DC, "GetTextExtentPoint32W");
   if (!Size) throw Exception(u"GetTextExtentPoint32W: no size");
   TShownText shown = ShowText(TextView(Text, Count, "GetTextExtentPoint32W"), false, true);
-  TLayoutPtr layout = NewLayout(DC, shown);
+  TGObjectPtr<PangoLayout> layout = NewLayout(DC, shown);
   PangoRectangle logical = LogicalExtents(layout.get());
   *Size = {logical.width, logical.height};
   return true;
@@ -257,7 +250,7 @@ int DrawTextExW(HDC DC, const Char* Text, int Count, TRect* Rect, unsigned Forma
     return 0;
   }
 
-  TLayoutPtr layout = NewLayout(DC, shown);
+  TGObjectPtr<PangoLayout> layout = NewLayout(DC, shown);
   PangoLayout* l = layout.get();
   const Integer width = std::max(Rect->Width(), 0);
   const bool wrap = (Format & DT_WORDBREAK) && !singleLine;

@@ -1,7 +1,6 @@
-#include <cairo.h>
-
 #include "AppFixture.h"
 #include "controls/WinApi.h"
+#include "graphics/CairoHandles.h"
 
 TEST_F(AppFixture, StartsWithoutAPageAndEnterOnAnEmptyBoxReadiesNone) {
   THeadlessWindow& w = Start();
@@ -35,12 +34,13 @@ TEST_F(AppFixture, RepaintingTheBrowsingWindowLeavesWhatThePageCoversToThePage) 
   const TRect page = WebView()->Bounds();
   ASSERT_FALSE(page.IsEmpty());
   // Marks the back buffer where the page lies and where the title strip lies.
-  cairo_t* cr = cairo_create(Fm->BackBuffer());
-  cairo_set_source_rgb(cr, 1, 0, 1);
-  cairo_rectangle(cr, page.Left, page.Top, page.Width(), page.Height());
-  cairo_rectangle(cr, 600, 5, 10, 10);
-  cairo_fill(cr);
-  cairo_destroy(cr);
+  {
+    TCairoPtr cr(cairo_create(Fm->BackBuffer()));
+    cairo_set_source_rgb(cr.get(), 1, 0, 1);
+    cairo_rectangle(cr.get(), page.Left, page.Top, page.Width(), page.Height());
+    cairo_rectangle(cr.get(), 600, 5, 10, 10);
+    cairo_fill(cr.get());
+  }
 
   Fm->Invalidate();
   EXPECT_EQ(w.Pixel(page.Left + page.Width() / 2, page.Top + page.Height() / 2), 0xFF00FFu)

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "FormFixture.h"
 #include "GoldenImage.h"
 #include "controls/WinApi.h"
+#include "graphics/CairoHandles.h"
 #include "kit/FSEdit.h"
 #include "streaming/FormReader.h"
 #include "streaming/FormWriter.h"
@@ -16,11 +14,6 @@
 namespace {
 
 const String kTip = u"输入旺旺名称";
-
-struct TSurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using TSurfacePtr = std::unique_ptr<cairo_surface_t, TSurfaceDeleter>;
 
 class FsEditTest : public FormFixture {
  protected:
@@ -72,10 +65,9 @@ class FsEditTest : public FormFixture {
     cairo_surface_t* all = W.Snapshot();
     TRect r = E->BoundsRect();
     TSurfacePtr out(cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.Width() + 6, r.Height() + 6));
-    cairo_t* cr = cairo_create(out.get());
-    cairo_set_source_surface(cr, all, -(r.Left - 3), -(r.Top - 3));
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    TCairoPtr cr(cairo_create(out.get()));
+    cairo_set_source_surface(cr.get(), all, -(r.Left - 3), -(r.Top - 3));
+    cairo_paint(cr.get());
     return out;
   }
 };

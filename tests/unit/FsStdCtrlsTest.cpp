@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -526,12 +524,11 @@ TRect PaintAndFindCaption(TLayoutButton& Button) {
   Button.Font()->SetHeight(-100);
   Button.SetCaption(String(30, u'\u2588'));
   TTestSurface s(200, 120);
-  cairo_t* cr = cairo_create(s.Surface);
   {
-    TDeviceContext dc(cr, {50, 40}, Rect(-50, -40, 150, 80));
+    TCairoPtr cr(cairo_create(s.Surface.get()));
+    TDeviceContext dc(cr.get(), {50, 40}, Rect(-50, -40, 150, 80));
     Button.Perform(WM_PAINT, reinterpret_cast<WPARAM>(&dc), 0);
   }
-  cairo_destroy(cr);
   TRect ink = s.Ink();
   return ink.IsEmpty() ? ink : ink.Offset(-50, -40);
 }
@@ -757,15 +754,15 @@ TEST_F(FsImageButtonTest, StatesMatchGolden) {
   THeadlessWindow& w = Show();
 
   constexpr int kCell = 88, kCellHeight = 36;
-  cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCell * 4, kCellHeight);
-  cairo_t* cr = cairo_create(strip);
+  TSurfacePtr strip(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCell * 4, kCellHeight));
+  TCairoPtr cr(cairo_create(strip.get()));
   auto capture = [&](int Index) {
-    cairo_save(cr);
-    cairo_rectangle(cr, Index * kCell, 0, kCell, kCellHeight);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, w.Snapshot(), Index * kCell - 16, -16);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    cairo_save(cr.get());
+    cairo_rectangle(cr.get(), Index * kCell, 0, kCell, kCellHeight);
+    cairo_clip(cr.get());
+    cairo_set_source_surface(cr.get(), w.Snapshot(), Index * kCell - 16, -16);
+    cairo_paint(cr.get());
+    cairo_restore(cr.get());
   };
   capture(0);
   w.MouseMove(60, 34);
@@ -775,8 +772,7 @@ TEST_F(FsImageButtonTest, StatesMatchGolden) {
   w.MouseUp(mbLeft, 60, 34);
   b->SetEnabled(false);
   capture(3);
-  cairo_destroy(cr);
-  cairo_surface_flush(strip);
-  EXPECT_TRUE(MatchesGolden(strip, "fs_image_button_states"));
-  cairo_surface_destroy(strip);
+  cr.reset();
+  cairo_surface_flush(strip.get());
+  EXPECT_TRUE(MatchesGolden(strip.get(), "fs_image_button_states"));
 }

@@ -1,11 +1,11 @@
 #include "GoldenImage.h"
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "graphics/CairoHandles.h"
 
 namespace {
 
@@ -61,13 +61,11 @@ int ChannelDiff(std::uint32_t a, std::uint32_t b) {
     return ::testing::AssertionSuccess() << "wrote " << golden;
   }
 
-  cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
-  if (cairo_surface_status(expected) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(expected);
+  TSurfacePtr expected(cairo_image_surface_create_from_png(golden.c_str()));
+  if (cairo_surface_status(expected.get()) != CAIRO_STATUS_SUCCESS) {
     return ::testing::AssertionFailure() << "no golden picture " << golden << " (run with UPDATE_GOLDEN=1)";
   }
-  ::testing::AssertionResult result = Compare(Actual, expected, Tolerance);
-  cairo_surface_destroy(expected);
+  ::testing::AssertionResult result = Compare(Actual, expected.get(), Tolerance);
   if (!result) {
     const std::string saved = (std::filesystem::current_path() / (Name + ".actual.png")).string();
     cairo_surface_write_to_png(Actual, saved.c_str());

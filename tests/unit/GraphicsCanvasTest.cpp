@@ -265,13 +265,13 @@ TEST(GraphicsText, AmpersandPrefixes) {
     TTestSurface a(150, 24), b(150, 24);
     draw(c.text, c.format, a);
     draw(c.same, c.sameFormat, b);
-    EXPECT_TRUE(SamePixels(a.Surface, b.Surface));
+    EXPECT_TRUE(SamePixels(a.Surface.get(), b.Surface.get()));
   }
   // Without prefix processing the text is drawn as TextOut draws it.
   TTestSurface rect(150, 24), out(150, 24);
   draw(u"R&&D", {tfSingleLine, tfNoPrefix}, rect);
   out.Canvas.TextOut(0, 0, u"R&&D");
-  EXPECT_TRUE(SamePixels(rect.Surface, out.Surface));
+  EXPECT_TRUE(SamePixels(rect.Surface.get(), out.Surface.get()));
 
   // "&F" underlines F: the only new ink is a line under the F.
   TTestSurface plain(150, 24), prefixed(150, 24);
@@ -350,5 +350,5 @@ TEST(GraphicsText, TransparentCjkLabelMatchesGolden) {
   TRect r = Rect(4, 0, 106, 24);
   s.Canvas.TextRect(r, text, {tfSingleLine, tfVerticalCenter});
   EXPECT_EQ(s.Pixel(1, 1), 0xFFEAF2FBu);  // the ground stays
-  EXPECT_TRUE(MatchesGolden(s.Surface, "cjk_label"));
+  EXPECT_TRUE(MatchesGolden(s.Surface.get(), "cjk_label"));
 }

@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "GoldenImage.h"
 #include "TestPng.h"
 #include "TestSurface.h"
 #include "graphics/Graphics.h"
+#include "graphics/PngDecoder.h"
 #include "graphics/PngImage.h"
 
 namespace {
@@ -99,6 +103,40 @@ TEST(GraphicsPng, InterlacedImageDecodes) {
   TTestSurface s(1, 1, 0x00000000);
   s.Canvas.Draw(0, 0, image.get());
   EXPECT_EQ(s.Pixel(0, 0), 0xFF112233u);
+}
+
+// Files made by other encoders, of every colour type and bit depth (one
+// interlaced), and the program's own pictures: each decodes to exactly the
+// pixels cairo's own PNG reader makes of it.
+TEST(GraphicsPng, FilesDecodeAsCairosReaderDecodesThem) {
+  for (const char* folder : {"/../fuzz/corpus/png", "/../../resources"}) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_DATA_DIR) + folder)) {
+      if (entry.path().extension() != ".png") continue;
+      SCOPED_TRACE(entry.path().string());
+      ++files;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const TBytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      TDecodedPng ours = DecodePng(data);
+      TSurfacePtr theirs(cairo_image_surface_create_from_png(entry.path().c_str()));
+      ASSERT_EQ(cairo_surface_status(theirs.get()), CAIRO_STATUS_SUCCESS);
+      cairo_surface_t* a = ours.Pixels.get();
+      cairo_surface_t* b = theirs.get();
+      ASSERT_EQ(cairo_image_surface_get_format(a), cairo_image_surface_get_format(b));
+      EXPECT_EQ(ours.Transparent, cairo_image_surface_get_format(b) == CAIRO_FORMAT_ARGB32);
+      const int width = cairo_image_surface_get_width(b), height = cairo_image_surface_get_height(b);
+      ASSERT_EQ(cairo_image_surface_get_width(a), width);
+      ASSERT_EQ(cairo_image_surface_get_height(a), height);
+      int differing = 0;
+      for (int y = 0; y < height; ++y) {
+        const unsigned char* rowA = cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a);
+        const unsigned char* rowB = cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b);
+        differing += std::memcmp(rowA, rowB, static_cast<size_t>(width) * 4) != 0;
+      }
+      EXPECT_EQ(differing, 0) << "rows differ";
+    }
+    EXPECT_GT(files, 0) << "no PNG files in " << folder;
+  }
 }
 
 TEST(GraphicsPng, CorruptDataFailsWithAReason) {
@@ -222,7 +260,7 @@ TEST(GraphicsPicture, StretchedStripWithFrameMatchesGolden) {
   EXPECT_EQ(s.Pixel(389, 34), 0xFFFF0000u);
   EXPECT_EQ(s.Pixel(390, 35), 0xFFF0F0F0u);  // nothing outside the rectangle
   EXPECT_EQ(s.Pixel(8, 3), 0xFFF0F0F0u);
-  EXPECT_TRUE(MatchesGolden(s.Surface, "stretched_strip"));
+  EXPECT_TRUE(MatchesGolden(s.Surface.get(), "stretched_strip"));
 }
 
 TEST(GraphicsPicture, AlphaPngOverColouredGroundMatchesGolden) {
@@ -241,7 +279,7 @@ TEST(GraphicsPicture, AlphaPngOverColouredGroundMatchesGolden) {
   s.Canvas.Rectangle(Bounds(30, 4, 80, 50));
   EXPECT_EQ(s.Pixel(4, 4), 0xFF2060A0u);    // a clear corner shows the ground
   EXPECT_EQ(s.Pixel(11, 11), 0xFFE04010u);  // the opaque middle covers it
-  EXPECT_TRUE(MatchesGolden(s.Surface, "alpha_png"));
+  EXPECT_TRUE(MatchesGolden(s.Surface.get(), "alpha_png"));
 
   // Not transparent: the alpha channel is ignored.
   disc->SetTransparent(false);
@@ -272,7 +310,7 @@ TEST(GraphicsBitmap, ColourKeyLeavesKeyedPixelsOutInDrawAndStretchDraw) {
   EXPECT_EQ(s.Pixel(6, 6), 0xFF000080u);
   EXPECT_EQ(s.Pixel(9, 9), 0xFFFFFF00u);
   EXPECT_EQ(s.Pixel(26, 7), 0xFF40A040u);  // keyed corner, stretched
-  EXPECT_TRUE(MatchesGolden(s.Surface, "color_key_bitmap"));
+  EXPECT_TRUE(MatchesGolden(s.Surface.get(), "color_key_bitmap"));
 
   // The default key is the bottom-left pixel's colour.
   bmp.SetTransparentColor(clDefault);

@@ -9,6 +9,7 @@
 #include "TestPng.h"
 #include "graphics/FontResolver.h"
 #include "graphics/Graphics.h"
+#include "graphics/Handles.h"
 
 namespace {
 
@@ -20,15 +21,12 @@ struct TCounter : TObject {
 
 // The family of the font Pango picks for Text in Font.
 std::string FamilyFor(HFONT Font, const char* Text) {
-  PangoLayout* layout = pango_layout_new(TextContext(nullptr));
-  pango_layout_set_font_description(layout, Font->Description);
-  pango_layout_set_text(layout, Text, -1);
-  auto* run = static_cast<PangoLayoutRun*>(pango_layout_get_line_readonly(layout, 0)->runs->data);
-  PangoFontDescription* d = pango_font_describe(run->item->analysis.font);
-  std::string family = pango_font_description_get_family(d);
-  pango_font_description_free(d);
-  g_object_unref(layout);
-  return family;
+  TGObjectPtr<PangoLayout> layout(pango_layout_new(TextContext(nullptr)));
+  pango_layout_set_font_description(layout.get(), Font->Description);
+  pango_layout_set_text(layout.get(), Text, -1);
+  auto* run = static_cast<PangoLayoutRun*>(pango_layout_get_line_readonly(layout.get(), 0)->runs->data);
+  TFontDescriptionPtr d(pango_font_describe(run->item->analysis.font));
+  return pango_font_description_get_family(d.get());
 }
 
 class TFakeReader : public TReadContext {

@@ -1,4 +1,3 @@
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,26 +29,23 @@ cairo_status_t ReadBytes(void* Closure, unsigned char* Data, unsigned int Length
 // The picture stretched into Rect by Cairo directly, filtered as it is drawn.
 void DrawReference(TTestSurface& Target, const TBytes& Png, bool Opaque, const TRect& Rect) {
   std::pair<const std::uint8_t*, size_t> rest{Png.data(), Png.size()};
-  cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(ReadBytes, &rest);
-  cairo_surface_t* source = decoded;
-  if (Opaque) {
-    source = cairo_image_surface_create_for_data(
-        cairo_image_surface_get_data(decoded), CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(decoded),
-        cairo_image_surface_get_height(decoded), cairo_image_surface_get_stride(decoded));
-  }
-  cairo_t* cr = cairo_create(Target.Surface);
-  cairo_rectangle(cr, Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
-  cairo_clip(cr);
-  cairo_translate(cr, Rect.Left, Rect.Top);
-  cairo_scale(cr, static_cast<double>(Rect.Width()) / cairo_image_surface_get_width(decoded),
-              static_cast<double>(Rect.Height()) / cairo_image_surface_get_height(decoded));
-  cairo_set_source_surface(cr, source, 0, 0);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  if (source != decoded) cairo_surface_destroy(source);
-  cairo_surface_destroy(decoded);
+  TSurfacePtr decoded(cairo_image_surface_create_from_png_stream(ReadBytes, &rest));
+  cairo_surface_t* d = decoded.get();
+  TSurfacePtr source(Opaque ? cairo_image_surface_create_for_data(
+                                  cairo_image_surface_get_data(d), CAIRO_FORMAT_RGB24,
+                                  cairo_image_surface_get_width(d), cairo_image_surface_get_height(d),
+                                  cairo_image_surface_get_stride(d))
+                            : cairo_surface_reference(d));
+  TCairoPtr cr(cairo_create(Target.Surface.get()));
+  cairo_rectangle(cr.get(), Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+  cairo_clip(cr.get());
+  cairo_translate(cr.get(), Rect.Left, Rect.Top);
+  cairo_scale(cr.get(), static_cast<double>(Rect.Width()) / cairo_image_surface_get_width(d),
+              static_cast<double>(Rect.Height()) / cairo_image_surface_get_height(d));
+  cairo_set_source_surface(cr.get(), source.get(), 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+  cairo_paint(cr.get());
 }
 
 }  // namespace

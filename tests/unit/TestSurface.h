@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/CairoHandles.h"
 #include "graphics/Graphics.h"
-
-typedef struct _cairo_surface cairo_surface_t;
 
 struct TTestSurface {
   // Ground is 0xAARRGGBB (not premultiplied); Scale is the device scale,
@@ -25,7 +24,7 @@ struct TTestSurface {
   TRect Where(std::uint32_t Color);
   HDC DC() const { return FDC.get(); }
 
-  cairo_surface_t* Surface;
+  TSurfacePtr Surface;
   TCanvas Canvas;
 
  private:

@@ -6,13 +6,14 @@
 // two faces (60 x 20), the caption buttons' normal, pointer-over and
 // pressed faces (28 x 31 each) and the icon in seven sizes. Everything is
 // drawn on whole pixels so the glyphs stay crisp when shown 1:1.
-#include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include "graphics/Handles.h"
 
 namespace {
 struct Rgb {
@@ -39,12 +40,12 @@ void Save(cairo_surface_t* s, const char* name) {
 }
 
 void Draw(const char* name, int w, int h, cairo_format_t format, const std::function<void(cairo_t*)>& paint) {
-  cairo_surface_t* s = cairo_image_surface_create(format, w, h);
-  cairo_t* cr = cairo_create(s);
-  paint(cr);
-  cairo_destroy(cr);
-  Save(s, name);
-  cairo_surface_destroy(s);
+  TSurfacePtr s(cairo_image_surface_create(format, w, h));
+  {
+    TCairoPtr cr(cairo_create(s.get()));
+    paint(cr.get());
+  }
+  Save(s.get(), name);
 }
 
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -58,18 +59,16 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 
 // Text centred in a box, in whole pixels.
 void CenteredText(cairo_t* cr, const char* text, const char* font, double x, double y, double w, double h) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* desc = pango_font_description_from_string(font);
-  pango_layout_set_font_description(layout, desc);
-  pango_layout_set_text(layout, text, -1);
+  TGObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
+  TFontDescriptionPtr desc(pango_font_description_from_string(font));
+  pango_layout_set_font_description(layout.get(), desc.get());
+  pango_layout_set_text(layout.get(), text, -1);
   PangoRectangle ink, logical;
-  pango_layout_get_pixel_extents(layout, &ink, &logical);
+  pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
   double tx = std::round(x + (w - logical.width) / 2.0);
   double ty = std::round(y + (h - ink.height) / 2.0 - ink.y);
   cairo_move_to(cr, tx, ty);
-  pango_cairo_show_layout(cr, layout);
-  pango_font_description_free(desc);
-  g_object_unref(layout);
+  pango_cairo_show_layout(cr, layout.get());
 }
 
 void Skin() {
@@ -147,12 +146,11 @@ void Glyph(cairo_t* cr, const std::string& kind) {
 
 // A translucent ground that fades out toward the bottom.
 void Ground(cairo_t* cr, Rgb c, double alpha) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 31);
-  cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, alpha);
-  cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, alpha * 0.15);
-  cairo_set_source(cr, p);
+  TPatternPtr p(cairo_pattern_create_linear(0, 0, 0, 31));
+  cairo_pattern_add_color_stop_rgba(p.get(), 0, c.r, c.g, c.b, alpha);
+  cairo_pattern_add_color_stop_rgba(p.get(), 1, c.r, c.g, c.b, alpha * 0.15);
+  cairo_set_source(cr, p.get());
   cairo_paint(cr);
-  cairo_pattern_destroy(p);
 }
 
 void CaptionButton(const std::string& kind) {
@@ -175,12 +173,11 @@ void Icon(int size) {
   Draw(name.c_str(), size, size, CAIRO_FORMAT_ARGB32, [size](cairo_t* cr) {
     double s = size / 96.0;
     RoundedRect(cr, 4 * s, 4 * s, 88 * s, 88 * s, 18 * s);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, size);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.10, 0.74, 0.93);
-    cairo_pattern_add_color_stop_rgb(p, 1, kPressed.r, kPressed.g, kPressed.b);
-    cairo_set_source(cr, p);
+    TPatternPtr p(cairo_pattern_create_linear(0, 0, 0, size));
+    cairo_pattern_add_color_stop_rgb(p.get(), 0, 0.10, 0.74, 0.93);
+    cairo_pattern_add_color_stop_rgb(p.get(), 1, kPressed.r, kPressed.g, kPressed.b);
+    cairo_set_source(cr, p.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_line_width(cr, std::max(1.5, 9 * s));
     cairo_arc(cr, 42 * s, 42 * s, 20 * s, 0, 2 * M_PI);
