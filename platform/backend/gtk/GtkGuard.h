@@ -40,15 +40,20 @@ void GuardCallback(const char* Where, F&& Body) noexcept {
 }
 
 namespace gtk_guard {
+// A signal's C return type: GTK's booleans are gboolean (an int), while
+// TRUE and FALSE, and a member's bool, are bool in C++.
+template <class R>
+using TCType = std::conditional_t<std::is_same_v<R, bool>, gboolean, R>;
+
 // What a signal returns: the handler's own result, or the answer given.
 template <class R, auto... Answer>
 struct TAnswer {
-  using Type = R;
-  static R Fallback() { return R{}; }
+  using Type = TCType<R>;
+  static Type Fallback() { return Type{}; }
 };
 template <class R, auto Answer>
 struct TAnswer<R, Answer> {
-  using Type = decltype(Answer);
+  using Type = TCType<decltype(Answer)>;
   static Type Fallback() { return Answer; }
 };
 
