@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <functional>
+#include <utility>
 
 #include "controls/NativeBridge.h"
 #include "controls/WinApi.h"
@@ -36,17 +37,19 @@ String HintFor(const TControl* Control) {
   return {};
 }
 
-// Sets Flag for as long as the scope lasts, also when it is left by an
-// exception.
-class TScopedFlag {
+// Gives Variable a value for as long as the scope lasts, and its old one
+// back after, also when an exception leaves the scope.
+template <class T>
+class TScopedValue {
  public:
-  explicit TScopedFlag(bool& Flag) : FFlag(Flag) { FFlag = true; }
-  ~TScopedFlag() { FFlag = false; }
-  TScopedFlag(const TScopedFlag&) = delete;
-  TScopedFlag& operator=(const TScopedFlag&) = delete;
+  TScopedValue(T& Variable, T Value) : FVariable(Variable), FOld(std::exchange(Variable, std::move(Value))) {}
+  ~TScopedValue() { FVariable = std::move(FOld); }
+  TScopedValue(const TScopedValue&) = delete;
+  TScopedValue& operator=(const TScopedValue&) = delete;
 
  private:
-  bool& FFlag;
+  T& FVariable;
+  T FOld;
 };
 }  // namespace
 
@@ -94,29 +97,20 @@ void TCustomForm::DefaultHandler(TMessage& Message) {
     inherited::DefaultHandler(Message);
     return;
   }
-  // The system's own handling ignores the command's low four bits. A
-  // command the form hears of while it follows the window manager takes
-  // on the state the window is in already.
-  switch (Message.WParam & 0xFFF0) {
+  // The system's own handling ignores the command's low four bits.
+  const WPARAM command = Message.WParam & 0xFFF0;
+  switch (command) {
     case SC_MAXIMIZE:
-      if (FFollowing) {
-        TakeState(*FFollowing);
-      } else {
-        AskState(wsMaximized);
-      }
-      break;
     case SC_MINIMIZE:
-      if (FFollowing) {
-        TakeState(wsMinimized);
-      } else {
-        AskState(wsMinimized);
-      }
-      break;
     case SC_RESTORE:
       if (FFollowing) {
+        // The window manager has done it: the window is in that state.
         TakeState(*FFollowing);
       } else {
-        AskState(FWindowState == wsMinimized ? FStateBeforeMinimize : wsNormal);
+        AskState(command == SC_MAXIMIZE   ? wsMaximized
+                 : command == SC_MINIMIZE ? wsMinimized
+                 : FWindowState == wsMinimized ? FStateBeforeMinimize
+                                               : wsNormal);
       }
       break;
     case SC_CLOSE:
@@ -169,7 +163,7 @@ void TCustomForm::AskState(TWindowState Value) {
   }
   const TWindowState old = FWindowState;
   {
-    TScopedFlag asking(FAskingNative);
+    TScopedValue asking(FAskingNative, true);
     FNative->SetState(Value);
   }
   if (FWindowState == old) return;  // the window manager answers later
@@ -194,11 +188,7 @@ void TCustomForm::FollowState(TWindowState State) {
     return;
   }
   {
-    FFollowing = State;
-    struct TDone {
-      std::optional<TWindowState>& Following;
-      ~TDone() { Following.reset(); }
-    } done{FFollowing};
+    TScopedValue following(FFollowing, std::optional(State));
     Perform(WM_SYSCOMMAND, FWindowState == wsMinimized || State == wsNormal ? SC_RESTORE : SC_MAXIMIZE, 0);
   }
   // A class that keeps the command to itself changes nothing: the window
