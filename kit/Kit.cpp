@@ -17,4 +17,3 @@ void RegisterKitClasses() {
   }();
   (void)registered;
 }
-

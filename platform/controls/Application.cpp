@@ -32,7 +32,9 @@ TApplication::~TApplication() {
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
 }
 
-void TApplication::RegisterInitializer(std::function<void()> Init) { Initializers().push_back(std::move(Init)); }
+void TApplication::RegisterInitializer(std::function<void()> Init) {
+  Initializers().push_back(std::move(Init));
+}
 
 void TApplication::Initialize() {
   if (FInitialized) return;

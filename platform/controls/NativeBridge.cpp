@@ -21,21 +21,28 @@ WPARAM KeysFromShift(TShiftState Shift) {
 
 Cardinal ButtonMessage(TMouseButton Button, bool Down, bool Double) {
   switch (Button) {
-    case mbLeft: return Down ? (Double ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
-    case mbRight: return Down ? (Double ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
-    default: return Down ? (Double ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
+    case mbLeft:
+      return Down ? (Double ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+    case mbRight:
+      return Down ? (Double ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
+    default:
+      return Down ? (Double ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
   }
 }
 
 TCursor SizingCursor(LRESULT Hit) {
   switch (Hit) {
     case HTLEFT:
-    case HTRIGHT: return crSizeWE;
+    case HTRIGHT:
+      return crSizeWE;
     case HTTOP:
-    case HTBOTTOM: return crSizeNS;
+    case HTBOTTOM:
+      return crSizeNS;
     case HTTOPLEFT:
-    case HTBOTTOMRIGHT: return crSizeNWSE;
-    default: return crSizeNESW;
+    case HTBOTTOMRIGHT:
+      return crSizeNWSE;
+    default:
+      return crSizeNESW;
   }
 }
 
@@ -57,7 +64,9 @@ auto TNativeBridge::Enter(A&&... Args) {
 }
 
 void TNativeBridge::NativeUpdate() { Enter<&TNativeBridge::Update>(); }
-void TNativeBridge::NativeConfigure(const TRect& ScreenBounds) { Enter<&TNativeBridge::Configure>(ScreenBounds); }
+void TNativeBridge::NativeConfigure(const TRect& ScreenBounds) {
+  Enter<&TNativeBridge::Configure>(ScreenBounds);
+}
 void TNativeBridge::NativeStateChanged(TWindowState State) { Enter<&TNativeBridge::StateChanged>(State); }
 void TNativeBridge::NativeActivate(bool Active) { Enter<&TNativeBridge::Activate>(Active); }
 void TNativeBridge::NativeMouseMove(TPoint Client, TShiftState Shift) {

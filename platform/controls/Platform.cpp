@@ -22,4 +22,3 @@ void RegisterPlatformClasses() {
   }();
   (void)registered;
 }
-

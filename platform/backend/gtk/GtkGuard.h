@@ -94,10 +94,11 @@ struct TIdleThunk;
 template <class T, void (T::*Method)()>
 struct TIdleThunk<Method> {
   static gboolean Call(gpointer Object) noexcept {
-    GuardCallbackAt([] { return g_source_get_name(g_main_current_source()); }, 0, [&] {
-      (static_cast<T*>(Object)->*Method)();
-      return 0;
-    });
+    GuardCallbackAt([] { return g_source_get_name(g_main_current_source()); }, 0,
+                    [&] {
+                      (static_cast<T*>(Object)->*Method)();
+                      return 0;
+                    });
     return G_SOURCE_REMOVE;
   }
 };
@@ -114,10 +115,12 @@ struct TClassOf<Method> {
 // arguments after the instance. Answer, if given, is what the signal
 // returns when Method returns nothing or throws. Disconnect by Object.
 template <auto Method, auto... Answer>
-gulong ConnectSignal(gpointer Instance, const char* Signal, typename gtk_guard::TClassOf<Method>::Type* Object,
+gulong ConnectSignal(gpointer Instance, const char* Signal,
+                     typename gtk_guard::TClassOf<Method>::Type* Object,
                      GConnectFlags Flags = GConnectFlags(0)) {
-  return g_signal_connect_data(Instance, Signal, G_CALLBACK((&gtk_guard::TSignalThunk<Method, Answer...>::Call)),
-                               Object, nullptr, Flags);
+  return g_signal_connect_data(Instance, Signal,
+                               G_CALLBACK((&gtk_guard::TSignalThunk<Method, Answer...>::Call)), Object,
+                               nullptr, Flags);
 }
 
 // Runs Object's Method once, on the main loop at Priority; Name names the

@@ -24,7 +24,9 @@ TGtkKeyInput::~TGtkKeyInput() {
   gtk_im_context_set_client_window(FIme.get(), nullptr);
 }
 
-void TGtkKeyInput::Realized() { gtk_im_context_set_client_window(FIme.get(), gtk_widget_get_window(FWindow)); }
+void TGtkKeyInput::Realized() {
+  gtk_im_context_set_client_window(FIme.get(), gtk_widget_get_window(FWindow));
+}
 
 void TGtkKeyInput::Unrealized() { gtk_im_context_set_client_window(FIme.get(), nullptr); }
 

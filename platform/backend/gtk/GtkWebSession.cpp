@@ -77,7 +77,8 @@ void TGtkWebSession::Step() {
 }
 
 void TGtkWebSession::ReadyViewEnded(int) {
-  if (!FDropSource) FDropSource = IdleOnce<&TGtkWebSession::DropEndedView>(G_PRIORITY_DEFAULT, this, "page ended");
+  if (!FDropSource)
+    FDropSource = IdleOnce<&TGtkWebSession::DropEndedView>(G_PRIORITY_DEFAULT, this, "page ended");
 }
 
 void TGtkWebSession::DropEndedView() {
