@@ -13,6 +13,8 @@ String LookupAddress(const String& Name) { return u"http://" + String(kLookupHos
 String VendorHomeAddress() { return u"http://" + String(kLookupHost); }
 
 TFmNoBorderCustom::TFmNoBorderCustom(TComponent* AOwner) : TForm(AOwner) {
+  // The resource names the kit's classes and this form's fields and methods.
+  RegisterAppClasses();
   ReadComponentRes(u"uFmNoBorderCustom.form", this);
   FlpRect = ClientRect();
   FcanSize = false;
@@ -239,10 +241,7 @@ void SetProgramIcon() {
 }
 
 const bool gInitializer = [] {
-  TApplication::RegisterInitializer([] {
-    RegisterAppClasses();
-    SetProgramIcon();
-  });
+  TApplication::RegisterInitializer(SetProgramIcon);
   return true;
 }();
 }  // namespace

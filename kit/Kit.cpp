@@ -1,6 +1,5 @@
 #include "kit/Kit.h"
 
-#include "controls/Forms.h"
 #include "controls/Platform.h"
 #include "kit/FSControls.h"
 #include "kit/FSEdit.h"
@@ -18,12 +17,3 @@ void RegisterKitClasses() {
   }();
   (void)registered;
 }
-
-namespace {
-// A program that links the kit has its classes ready after
-// Application->Initialize.
-const bool gInitializer = [] {
-  TApplication::RegisterInitializer(RegisterKitClasses);
-  return true;
-}();
-}  // namespace

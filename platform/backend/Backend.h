@@ -45,7 +45,8 @@ class INativeWindowSink {
   virtual void NativeUpdate() = 0;
   // The window manager moved or resized the window (screen bounds).
   virtual void NativeConfigure(const TRect& ScreenBounds) = 0;
-  // The window manager changed the window's state.
+  // The window is in State now: the window manager put it there by itself,
+  // or the window answers the form's TNativeWindow::SetState.
   virtual void NativeStateChanged(TWindowState State) = 0;
   virtual void NativeActivate(bool Active) = 0;
   virtual void NativeMouseMove(TPoint Client, TShiftState Shift) = 0;
@@ -83,11 +84,11 @@ class TNativeWindow {
   virtual void SetTitle(const String& Title) = 0;
   virtual void Show(bool Activate) = 0;
   virtual void Hide() = 0;
-  virtual void Maximize() = 0;
-  virtual void Minimize() = 0;
-  // Back to normal from maximised, or out of minimised into the state the
-  // window had before.
-  virtual void Restore() = 0;
+  // Asks the window manager to show the window minimised, maximised or
+  // normal. The window answers through NativeStateChanged with the state it
+  // is in, also when that is State already: at once where the window
+  // manager does as it is asked (X11's do), else once it has acted.
+  virtual void SetState(TWindowState State) = 0;
   // Shows this back-buffer area on screen.
   virtual void Present(const TRect& Area) = 0;
   // Asks for NativeUpdate soon (after pending input).
@@ -108,6 +109,10 @@ class TNativeWindow {
   virtual void SetImeCursorArea(const TRect& Client) = 0;
   virtual void ResetIme() = 0;
   virtual std::unique_ptr<TNativeWebView> CreateWebView() = 0;
+  // Gets a page ready for this window's next web view, which is likely to
+  // be asked for soon: its engine started ahead, nothing loaded, the window
+  // kept responsive meanwhile.
+  virtual void PreloadWebView() = 0;
   // Shows Items as a menu at Client, waits for the choice and returns the
   // chosen item's index, or -1. A window without menus offers none.
   virtual Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) { return -1; }
@@ -156,10 +161,6 @@ class TBackend {
   virtual String ClipboardText() = 0;
   virtual void SetClipboardText(const String& Text) = 0;
   virtual void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) = 0;
-  // Gets a page ready for the next web view, which is likely to be asked
-  // for soon: its engine started ahead, nothing loaded, the windows kept
-  // responsive meanwhile.
-  virtual void PreloadWebView() = 0;
 };
 
 // The backend in use. Every program, test and tool installs one (SetBackend)

@@ -2,49 +2,14 @@
 
 #include <cairo.h>
 
-#include <cstdlib>
+#include <functional>
+#include <utility>
 
+#include "controls/NativeBridge.h"
 #include "controls/WinApi.h"
 #include "core/TypInfo.h"
 
-TApplication* Application = nullptr;
-TScreen* Screen = nullptr;
-
 namespace {
-void DoneApplication() {
-  delete Application;
-  Application = nullptr;
-  delete Screen;
-  Screen = nullptr;
-}
-
-const bool gApplicationCreated = [] {
-  Application = new TApplication(nullptr);
-  Screen = new TScreen(nullptr);
-  std::atexit(DoneApplication);
-  return true;
-}();
-
-bool IsSizingCode(LRESULT Hit) { return Hit >= HTLEFT && Hit <= HTBOTTOMRIGHT; }
-
-WPARAM KeysFromShift(TShiftState Shift) {
-  WPARAM keys = 0;
-  if (Shift.Contains(ssShift)) keys |= MK_SHIFT;
-  if (Shift.Contains(ssCtrl)) keys |= MK_CONTROL;
-  if (Shift.Contains(ssLeft)) keys |= MK_LBUTTON;
-  if (Shift.Contains(ssRight)) keys |= MK_RBUTTON;
-  if (Shift.Contains(ssMiddle)) keys |= MK_MBUTTON;
-  return keys;
-}
-
-Cardinal ButtonMessage(TMouseButton Button, bool Down, bool Double) {
-  switch (Button) {
-    case mbLeft: return Down ? (Double ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
-    case mbRight: return Down ? (Double ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
-    default: return Down ? (Double ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
-  }
-}
-
 // Takes out of Region what opaque native views of Parent's windowed
 // children cover (in the form's client coordinates): the screen shows them
 // there, not the form's pixels.
@@ -63,20 +28,33 @@ void ExcludeNativeViews(const TWinControl* Parent, cairo_region_t* Region) {
   }
 }
 
-TCursor SizingCursor(LRESULT Hit) {
-  switch (Hit) {
-    case HTLEFT:
-    case HTRIGHT: return crSizeWE;
-    case HTTOP:
-    case HTBOTTOM: return crSizeNS;
-    case HTTOPLEFT:
-    case HTBOTTOMRIGHT: return crSizeNWSE;
-    default: return crSizeNESW;
+// A control that shows hints shows its own, or the nearest parent's.
+String HintFor(const TControl* Control) {
+  if (!Control || !Control->ShowHint()) return {};
+  for (const TControl* c = Control; c; c = c->Parent()) {
+    if (!c->Hint().empty()) return c->Hint();
   }
+  return {};
 }
+
+// Gives Variable a value for as long as the scope lasts, and its old one
+// back after, also when an exception leaves the scope.
+template <class T>
+class TScopedValue {
+ public:
+  TScopedValue(T& Variable, T Value) : FVariable(Variable), FOld(std::exchange(Variable, std::move(Value))) {}
+  ~TScopedValue() { FVariable = std::move(FOld); }
+  TScopedValue(const TScopedValue&) = delete;
+  TScopedValue& operator=(const TScopedValue&) = delete;
+
+ private:
+  T& FVariable;
+  T FOld;
+};
 }  // namespace
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TWinControl(AOwner), FBridge(std::make_unique<TNativeBridge>(*this)) {
   SetBounds(0, 0, 320, 240);
   SetVisibleQuietly(false);
 }
@@ -85,9 +63,8 @@ TCustomForm::~TCustomForm() {
   Destroying();
   DestroyChildren();
   if (GetCaptureControl() && GetCaptureControl()->ParentForm() == this) SetCaptureControl(nullptr);
+  // The window goes before the bridge it reports to.
   FNative.reset();
-  if (FBackBuffer) cairo_surface_destroy(FBackBuffer);
-  if (FDamage) cairo_region_destroy(FDamage);
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {
@@ -121,18 +98,19 @@ void TCustomForm::DefaultHandler(TMessage& Message) {
     return;
   }
   // The system's own handling ignores the command's low four bits.
-  switch (Message.WParam & 0xFFF0) {
+  const WPARAM command = Message.WParam & 0xFFF0;
+  switch (command) {
     case SC_MAXIMIZE:
-      ApplyState(FFromNative ? FNativeState : wsMaximized, FFromNative);
-      break;
     case SC_MINIMIZE:
-      ApplyState(wsMinimized, FFromNative);
-      break;
     case SC_RESTORE:
-      if (FFromNative) {
-        ApplyState(FNativeState, true);
+      if (FFollowing) {
+        // The window manager has done it: the window is in that state.
+        TakeState(*FFollowing);
       } else {
-        ApplyState(FWindowState == wsMinimized ? FStateBeforeMinimize : wsNormal, false);
+        AskState(command == SC_MAXIMIZE   ? wsMaximized
+                 : command == SC_MINIMIZE ? wsMinimized
+                 : FWindowState == wsMinimized ? FStateBeforeMinimize
+                                               : wsNormal);
       }
       break;
     case SC_CLOSE:
@@ -174,51 +152,72 @@ void TCustomForm::SendSize() {
 }
 
 TRect TCustomForm::RestoreBounds() const {
-  return FWindowState == wsNormal || !FHasRestoreBounds ? BoundsRect() : FRestoreBounds;
+  return FWindowState == wsNormal || !FRestoreBounds ? BoundsRect() : *FRestoreBounds;
 }
 
-void TCustomForm::SetWindowState(TWindowState Value) { ApplyState(Value, false); }
-
-void TCustomForm::ApplyState(TWindowState Value, bool FromNative) {
+void TCustomForm::AskState(TWindowState Value) {
   if (FWindowState == Value) return;
-  TWindowState old = FWindowState;
-  if (old == wsNormal) {
-    FRestoreBounds = BoundsRect();
-    FHasRestoreBounds = true;
+  if (!FNative || !Visible()) {
+    TakeState(Value);
+    return;
   }
-  if (Value == wsMinimized) FStateBeforeMinimize = old;
-  FWindowState = Value;
-  if (FNative && Visible() && !FromNative) {
-    FNativeState = Value;
-    if (old == wsMinimized) {
-      FNative->Restore();
-      if (Value == wsMaximized && FStateBeforeMinimize != wsMaximized) FNative->Maximize();
-      if (Value == wsNormal && FStateBeforeMinimize == wsMaximized) FNative->Restore();
-    } else if (Value == wsMaximized) {
-      FNative->Maximize();
-    } else if (Value == wsMinimized) {
-      FNative->Minimize();
-    } else {
-      FNative->Restore();
-    }
-    if (Value == wsNormal && old == wsMaximized && FHasRestoreBounds) SetBoundsRect(FRestoreBounds);
+  const TWindowState old = FWindowState;
+  {
+    TScopedValue asking(FAskingNative, true);
+    FNative->SetState(Value);
   }
+  if (FWindowState == old) return;  // the window manager answers later
+  if (FWindowState == wsNormal && old == wsMaximized && FRestoreBounds) SetBoundsRect(*FRestoreBounds);
   SendSize();
 }
 
+void TCustomForm::TakeState(TWindowState Value) {
+  if (FWindowState == Value) return;
+  const TWindowState old = FWindowState;
+  if (old == wsNormal) FRestoreBounds = BoundsRect();
+  if (Value == wsMinimized) FStateBeforeMinimize = old;
+  FWindowState = Value;
+  // An answer to AskState: it sends WM_SIZE once the bounds are right.
+  if (!FAskingNative) SendSize();
+}
+
+void TCustomForm::FollowState(TWindowState State) {
+  if (State == FWindowState) return;
+  if (FAskingNative || State == wsMinimized) {
+    TakeState(State);
+    return;
+  }
+  {
+    TScopedValue following(FFollowing, std::optional(State));
+    Perform(WM_SYSCOMMAND, FWindowState == wsMinimized || State == wsNormal ? SC_RESTORE : SC_MAXIMIZE, 0);
+  }
+  // A class that keeps the command to itself changes nothing: the window
+  // is where the window manager put it.
+  TakeState(State);
+}
+
 void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-  if (FWindowState == wsMaximized && !FFromNative && FNative) {
+  if (FWindowState == wsMaximized && FNative) {
     // The window stays maximised; the bounds are where it restores to.
     FRestoreBounds = Bounds(ALeft, ATop, AWidth, AHeight);
-    FHasRestoreBounds = true;
     return;
   }
   Integer oldW = Width(), oldH = Height();
   inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (FNative && !FFromNative) FNative->SetBounds(BoundsRect());
+  if (FNative) FNative->SetBounds(BoundsRect());
   if (Width() != oldW || Height() != oldH) {
     EnsureBackBuffer();
     if (HandleAllocated() && !ComponentState().Contains(csLoading)) SendSize();
+  }
+}
+
+void TCustomForm::TakeBounds(const TRect& ScreenBounds) {
+  Integer oldW = Width(), oldH = Height();
+  inherited::SetBounds(ScreenBounds.Left, ScreenBounds.Top, ScreenBounds.Width(), ScreenBounds.Height());
+  // Also when the size is unchanged: the scale factor may have changed.
+  EnsureBackBuffer();
+  if ((Width() != oldW || Height() != oldH) && HandleAllocated() && !ComponentState().Contains(csLoading)) {
+    SendSize();
   }
 }
 
@@ -246,9 +245,10 @@ void TCustomForm::SetVisible(bool Value) {
   EnsureBackBuffer();
   FNative->Show(true);
   if (FWindowState != wsNormal) {
+    // A window comes on screen normal, then takes the form's state.
     TWindowState wanted = FWindowState;
     FWindowState = wsNormal;
-    ApplyState(wanted, false);
+    AskState(wanted);
   }
   Activate();
   BroadcastShowing();
@@ -277,7 +277,7 @@ void TCustomForm::PlaceOnScreen() {
 
 void TCustomForm::CreateWnd() {
   inherited::CreateWnd();
-  FNative = Backend().CreateWindow(*this);
+  FNative = Backend().CreateWindow(*FBridge);
   FNative->SetTitle(GetText());
 }
 
@@ -290,6 +290,11 @@ void TCustomForm::Activate() {
     }
   }
   if (FActiveControl) FActiveControl->Perform(WM_SETFOCUS, 0, 0);
+}
+
+void TCustomForm::Deactivate() {
+  FActive = false;
+  if (FActiveControl) FActiveControl->Perform(WM_KILLFOCUS, 0, 0);
 }
 
 void TCustomForm::FocusControl(TWinControl* Control) {
@@ -362,13 +367,12 @@ void TCustomForm::EnsureBackBuffer() {
   if (!FNative) return;
   Integer scale = FNative->ScaleFactor();
   Integer w = std::max(1, Width()) * scale, h = std::max(1, Height()) * scale;
-  if (FBackBuffer && cairo_image_surface_get_width(FBackBuffer) == w &&
-      cairo_image_surface_get_height(FBackBuffer) == h) {
+  if (FBackBuffer && cairo_image_surface_get_width(FBackBuffer.get()) == w &&
+      cairo_image_surface_get_height(FBackBuffer.get()) == h) {
     return;
   }
-  if (FBackBuffer) cairo_surface_destroy(FBackBuffer);
-  FBackBuffer = FNative->CreateBackBuffer(w, h);
-  cairo_surface_set_device_scale(FBackBuffer, scale, scale);
+  FBackBuffer.reset(FNative->CreateBackBuffer(w, h));
+  cairo_surface_set_device_scale(FBackBuffer.get(), scale, scale);
   InvalidateRect(Rect(0, 0, Width(), Height()));
 }
 
@@ -376,9 +380,9 @@ void TCustomForm::InvalidateRect(const TRect& R) {
   if (!FNative || !Visible()) return;
   TRect area = R.Intersect(Rect(0, 0, Width(), Height()));
   if (area.IsEmpty()) return;
-  if (!FDamage) FDamage = cairo_region_create();
+  if (!FDamage) FDamage.reset(cairo_region_create());
   cairo_rectangle_int_t r{area.Left, area.Top, area.Width(), area.Height()};
-  cairo_region_union_rectangle(FDamage, &r);
+  cairo_region_union_rectangle(FDamage.get(), &r);
   if (!FUpdateScheduled) {
     FUpdateScheduled = true;
     FNative->ScheduleUpdate();
@@ -387,31 +391,24 @@ void TCustomForm::InvalidateRect(const TRect& R) {
 
 void TCustomForm::UpdateWindow() {
   FUpdateScheduled = false;
-  if (!FBackBuffer || !FDamage || cairo_region_is_empty(FDamage) || FWindowState == wsMinimized) return;
-  cairo_region_t* damage = FDamage;
-  FDamage = nullptr;
-  ExcludeNativeViews(this, damage);
-  cairo_t* cr = cairo_create(FBackBuffer);
-  int n = cairo_region_num_rectangles(damage);
-  try {
+  if (!FBackBuffer || !FDamage || cairo_region_is_empty(FDamage.get()) || FWindowState == wsMinimized) return;
+  TRegionPtr damage = std::move(FDamage);
+  ExcludeNativeViews(this, damage.get());
+  const int n = cairo_region_num_rectangles(damage.get());
+  {
+    TCairoPtr cr(cairo_create(FBackBuffer.get()));
     for (int i = 0; i < n; ++i) {
       cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(damage, i, &r);
-      PaintTree(cr, Bounds(r.x, r.y, r.width, r.height));
+      cairo_region_get_rectangle(damage.get(), i, &r);
+      PaintTree(cr.get(), Bounds(r.x, r.y, r.width, r.height));
     }
-  } catch (...) {
-    cairo_destroy(cr);
-    cairo_region_destroy(damage);
-    throw;
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(FBackBuffer);
+  cairo_surface_flush(FBackBuffer.get());
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(damage, i, &r);
+    cairo_region_get_rectangle(damage.get(), i, &r);
     FNative->Present(Bounds(r.x, r.y, r.width, r.height));
   }
-  cairo_region_destroy(damage);
 }
 
 void TCustomForm::PresentArea(const TRect& Area) {
@@ -425,34 +422,6 @@ void TCustomForm::PaintWindow(HDC DC) {
   cairo_paint(cr);
 }
 
-TWinControl* TCustomForm::WindowAt(TPoint Client) const {
-  const TWinControl* w = this;
-  TPoint p = Client;
-  for (;;) {
-    TControl* c = w->ControlAtPos(p, false, true, false);
-    auto* child = dynamic_cast<TWinControl*>(c);
-    if (!child) return const_cast<TWinControl*>(w);
-    p = child->ScreenToClient(w->ClientToScreen(p));
-    w = child;
-  }
-}
-
-TControl* TCustomForm::MouseTarget(TPoint Client) const {
-  TControl* c = ControlAtPos(Client, true, true, true);
-  return c ? c : const_cast<TCustomForm*>(this);
-}
-
-namespace {
-// A control that shows hints shows its own, or the nearest parent's.
-String HintFor(const TControl* Control) {
-  if (!Control || !Control->ShowHint()) return {};
-  for (const TControl* c = Control; c; c = c->Parent()) {
-    if (!c->Hint().empty()) return c->Hint();
-  }
-  return {};
-}
-}  // namespace
-
 void TCustomForm::SetMouseControl(TControl* Control) {
   if (Control == FMouseControl) return;
   TControl* old = FMouseControl;
@@ -462,258 +431,6 @@ void TCustomForm::SetMouseControl(TControl* Control) {
   if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
   if (Control && FMouseControl == Control) Control->Perform(CM_MOUSEENTER, 0, 0);
 }
-
-void TCustomForm::SendMouse(TControl* Target, Cardinal Msg, TPoint Client, WPARAM Keys) {
-  TPoint local = Target->ScreenToClient(ClientToScreen(Client));
-  Target->Perform(Msg, Keys, MakeLParam(local.X, local.Y));
-}
-
-void TCustomForm::NativeUpdate() {
-  Application->Guard([this] { UpdateWindow(); });
-}
-
-void TCustomForm::NativeConfigure(const TRect& ScreenBounds) {
-  Application->Guard([&] {
-    FFromNative = true;
-    try {
-      SetBounds(ScreenBounds.Left, ScreenBounds.Top, ScreenBounds.Width(), ScreenBounds.Height());
-      // The bounds may be unchanged while the scale factor changed.
-      EnsureBackBuffer();
-    } catch (...) {
-      FFromNative = false;
-      throw;
-    }
-    FFromNative = false;
-  });
-}
-
-void TCustomForm::NativeStateChanged(TWindowState State) {
-  Application->Guard([&] {
-    FNativeState = State;
-    if (State == FWindowState) return;
-    FFromNative = true;
-    try {
-      if (State == wsMinimized) {
-        ApplyState(wsMinimized, true);
-      } else if (FWindowState == wsMinimized || State == wsNormal) {
-        Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
-      } else {
-        Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-      }
-    } catch (...) {
-      FFromNative = false;
-      throw;
-    }
-    FFromNative = false;
-  });
-}
-
-void TCustomForm::NativeActivate(bool Active) {
-  Application->Guard([&] {
-    if (Active == FActive) return;
-    if (Active) {
-      Activate();
-    } else {
-      FActive = false;
-      if (FActiveControl) FActiveControl->Perform(WM_KILLFOCUS, 0, 0);
-    }
-  });
-}
-
-void TCustomForm::NativeMouseMove(TPoint Client, TShiftState Shift) {
-  Application->Guard([&] {
-    SetMouseControl(MouseTarget(Client));
-    TControl* capture = GetCaptureControl();
-    TControl* target = capture && capture->ParentForm() == this ? capture : WindowAt(Client);
-    SendMouse(target, WM_MOUSEMOVE, Client, KeysFromShift(Shift));
-  });
-}
-
-void TCustomForm::NativeMouseDown(TMouseButton Button, TPoint Client, TShiftState Shift, bool Double) {
-  Application->Guard([&] {
-    SetMouseControl(MouseTarget(Client));
-    WPARAM keys = KeysFromShift(Shift);
-    TControl* capture = GetCaptureControl();
-    if (capture && capture->ParentForm() == this) {
-      SendMouse(capture, ButtonMessage(Button, true, Double), Client, keys);
-      return;
-    }
-    TWinControl* window = WindowAt(Client);
-    TPoint screen = ClientToScreen(Client);
-    LRESULT hit = window->Perform(WM_NCHITTEST, 0, MakeLParam(screen.X, screen.Y));
-    if (window == this) {
-      if (hit == HTCAPTION) {
-        if (Button == mbLeft && FNative) FNative->BeginMoveDrag(screen, Button);
-        return;
-      }
-      if (IsSizingCode(hit)) {
-        // A maximised window has no edges to drag.
-        if (Button == mbLeft && FNative && FWindowState != wsMaximized) {
-          FNative->BeginResizeDrag(static_cast<Integer>(hit), screen, Button);
-        }
-        return;
-      }
-      if (hit != HTCLIENT) return;
-    } else if (window->CanFocus() && FActiveControl != window) {
-      TComponentTracker alive(window);
-      window->SetFocus();
-      if (!alive.Alive()) return;
-    }
-    SendMouse(window, ButtonMessage(Button, true, Double), Client, keys);
-  });
-}
-
-void TCustomForm::NativeMouseUp(TMouseButton Button, TPoint Client, TShiftState Shift) {
-  Application->Guard([&] {
-    TControl* capture = GetCaptureControl();
-    TControl* target = capture && capture->ParentForm() == this ? capture : WindowAt(Client);
-    SendMouse(target, ButtonMessage(Button, false, false), Client, KeysFromShift(Shift));
-  });
-}
-
-void TCustomForm::NativeMouseLeave() {
-  Application->Guard([&] { SetMouseControl(nullptr); });
-}
-
-TCursor TCustomForm::NativeCursorAt(TPoint Client) {
-  TCursor result = crDefault;
-  Application->Guard([&] {
-    TWinControl* window = WindowAt(Client);
-    TPoint screen = ClientToScreen(Client);
-    LRESULT hit = window->Perform(WM_NCHITTEST, 0, MakeLParam(screen.X, screen.Y));
-    if (window == this && IsSizingCode(hit)) {
-      if (FWindowState != wsMaximized) result = SizingCursor(hit);
-      return;
-    }
-    if (window == this && hit != HTCLIENT) return;
-    for (TControl* c = ControlAtPos(Client, false, true, true); c; c = c->Parent()) {
-      TCursor cursor = c->Cursor() != crDefault ? c->Cursor() : c->ClassCursor();
-      if (cursor != crDefault) {
-        result = cursor;
-        return;
-      }
-    }
-  });
-  return result;
-}
-
-void TCustomForm::NativeKeyDown(Word Key, TShiftState Shift, bool Repeat) {
-  Application->Guard([&] {
-    if (Key == VK_TAB && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
-      if (TWinControl* next = FindNextControl(FActiveControl, !Shift.Contains(ssShift))) {
-        // Navigation takes the key: its tab character goes nowhere.
-        FSwallowTabChar = true;
-        FocusControl(next);
-        return;
-      }
-    }
-    TWinControl* target = FActiveControl ? FActiveControl : this;
-    Cardinal msg = Shift.Contains(ssAlt) || Key == VK_MENU ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    target->Perform(msg, Key, MakeKeyData(Shift, Repeat));
-  });
-}
-
-void TCustomForm::NativeKeyUp(Word Key, TShiftState Shift) {
-  Application->Guard([&] {
-    TWinControl* target = FActiveControl ? FActiveControl : this;
-    Cardinal msg = Shift.Contains(ssAlt) || Key == VK_MENU ? WM_SYSKEYUP : WM_KEYUP;
-    target->Perform(msg, Key, MakeKeyData(Shift, false));
-  });
-}
-
-void TCustomForm::NativeChar(Char C) {
-  Application->Guard([&] {
-    bool swallow = FSwallowTabChar && C == u'\t';
-    FSwallowTabChar = false;
-    if (swallow) return;
-    TWinControl* target = FActiveControl ? FActiveControl : this;
-    target->Perform(WM_CHAR, C, 0);
-  });
-}
-
-void TCustomForm::NativeImePreedit(const String& Text, Integer Cursor) {
-  Application->Guard([&] {
-    if (FActiveControl) {
-      FActiveControl->Perform(CM_IMEPREEDIT, static_cast<WPARAM>(Cursor), reinterpret_cast<LPARAM>(&Text));
-    }
-  });
-}
-
-void TCustomForm::NativeCloseRequest() {
-  Application->Guard([&] { Perform(WM_CLOSE, 0, 0); });
-}
-
-cairo_surface_t* TCustomForm::NativeBackBuffer() { return FBackBuffer; }
-
-Integer TScreen::Width() const { return Backend().ScreenSize().cx; }
-Integer TScreen::Height() const { return Backend().ScreenSize().cy; }
-
-namespace {
-std::vector<std::function<void()>>& Initializers() {
-  static std::vector<std::function<void()>> list;
-  return list;
-}
-}  // namespace
-
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
-
-TApplication::~TApplication() {
-  Destroying();
-  // Forms go first, while the backend they use still exists.
-  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
-}
-
-void TApplication::RegisterInitializer(std::function<void()> Init) { Initializers().push_back(std::move(Init)); }
-
-void TApplication::Initialize() {
-  if (FInitialized) return;
-  FInitialized = true;
-  for (auto& init : Initializers()) init();
-}
-
-void TApplication::Run() {
-  if (!FMainForm) return;
-  Guard([this] { FMainForm->Show(); });
-  while (!FTerminated && FMainForm) {
-    if (!Backend().HandleMessage()) break;
-  }
-}
-
-void TApplication::SetIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) {
-  Backend().SetApplicationIcon(PngImages);
-}
-
-void TApplication::Terminate() {
-  FTerminated = true;
-  Backend().Post([] {});
-}
-
-void TApplication::ProcessMessages() { Backend().ProcessMessages(); }
-
-void TApplication::HandleException(const std::exception& E) {
-  String text;
-  if (auto* e = dynamic_cast<const Exception*>(&E)) {
-    text = e->Message();
-  } else {
-    text = FromUtf8(E.what());
-  }
-  TNativeWindow* owner = FMainForm ? FMainForm->NativeWindow() : nullptr;
-  Backend().MessageBox(owner, text, FTitle, MB_OK | MB_ICONERROR);
-}
-
-void TApplication::Guard(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const std::exception& e) {
-    HandleException(e);
-  }
-}
-
-void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
-}
-
 
 void RegisterFormsClasses() {
   RegisterClass<TCustomForm>()

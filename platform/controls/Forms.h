@@ -1,14 +1,18 @@
-// Forms (top-level windows), the screen and the application object.
+// Forms: the top-level windows, each shown through a native window of the
+// backend. Code that uses forms uses the application and screen objects
+// with them, so this header brings those too.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <vector>
+#include <optional>
 
+#include "controls/Application.h"
 #include "controls/Controls.h"
+#include "controls/Screen.h"
 #include "core/TypInfo.h"
+#include "graphics/Handles.h"
 
-typedef struct _cairo_region cairo_region_t;
+class TNativeBridge;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using TBorderStyle = TFormBorderStyle;
@@ -35,7 +39,7 @@ constexpr TModalResult mrNone = 0;
 constexpr TModalResult mrOk = 1;
 constexpr TModalResult mrCancel = 2;
 
-class TCustomForm : public TWinControl, private INativeWindowSink {
+class TCustomForm : public TWinControl {
   DECLARE_CLASS(TCustomForm, TWinControl)
  public:
   explicit TCustomForm(TComponent* AOwner);
@@ -54,7 +58,7 @@ class TCustomForm : public TWinControl, private INativeWindowSink {
   TFormState FormState() const { return FFormState; }
 
   TWindowState WindowState() const { return FWindowState; }
-  void SetWindowState(TWindowState Value);
+  void SetWindowState(TWindowState Value) { AskState(Value); }
   // The bounds the window goes back to when it is restored.
   TRect RestoreBounds() const;
 
@@ -79,7 +83,7 @@ class TCustomForm : public TWinControl, private INativeWindowSink {
   // Paints what was invalidated into the back buffer and shows it.
   void UpdateWindow();
   TNativeWindow* NativeWindow() const { return FNative.get(); }
-  cairo_surface_t* BackBuffer() const { return FBackBuffer; }
+  cairo_surface_t* BackBuffer() const { return FBackBuffer.get(); }
   // Shows Area of the back buffer after drawing into it outside painting.
   void PresentArea(const TRect& Area);
   // A child control is going away: forget it wherever the form points at it.
@@ -95,58 +99,58 @@ class TCustomForm : public TWinControl, private INativeWindowSink {
   void CreateWnd() override;
 
  private:
+  // What the native window reports comes in through the bridge.
+  friend class TNativeBridge;
+
   void WMNCHitTest(TWMNCHitTest& Message);
   void WMSysCommand(TWMSysCommand& Message);
   void WMSize(TWMSize& Message);
   void WMClose(TMessage& Message);
   void SendSize();
-  void ApplyState(TWindowState Value, bool FromNative);
+  // Asks for Value: of the native window while it is on screen, which
+  // answers with the state it takes; with none to ask, the form takes it.
+  void AskState(TWindowState Value);
+  // The window is in Value now.
+  void TakeState(TWindowState Value);
+  // The native window reports State: its answer to AskState, or a change
+  // the window manager made by itself, which the form hears of as the
+  // system command that would have asked for it.
+  void FollowState(TWindowState State);
+  // The window manager moved or resized the window (screen bounds).
+  void TakeBounds(const TRect& ScreenBounds);
   void Activate();
+  void Deactivate();
   void BroadcastShowing();
   void PlaceOnScreen();
   void EnsureBackBuffer();
-  TControl* MouseTarget(TPoint Client) const;
-  TWinControl* WindowAt(TPoint Client) const;
   void SetMouseControl(TControl* Control);
-  void SendMouse(TControl* Target, Cardinal Msg, TPoint Client, WPARAM Keys);
-
-  // INativeWindowSink
-  void NativeUpdate() override;
-  void NativeConfigure(const TRect& ScreenBounds) override;
-  void NativeStateChanged(TWindowState State) override;
-  void NativeActivate(bool Active) override;
-  void NativeMouseMove(TPoint Client, TShiftState Shift) override;
-  void NativeMouseDown(TMouseButton Button, TPoint Client, TShiftState Shift, bool Double) override;
-  void NativeMouseUp(TMouseButton Button, TPoint Client, TShiftState Shift) override;
-  void NativeMouseLeave() override;
-  TCursor NativeCursorAt(TPoint Client) override;
-  void NativeKeyDown(Word Key, TShiftState Shift, bool Repeat) override;
-  void NativeKeyUp(Word Key, TShiftState Shift) override;
-  void NativeChar(Char C) override;
-  void NativeImePreedit(const String& Text, Integer Cursor) override;
-  void NativeCloseRequest() override;
-  cairo_surface_t* NativeBackBuffer() override;
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   TPosition FPosition = poDefaultPosOnly;
   Integer FPixelsPerInch = 96;
   Integer FTextHeight = 13;
   TFormState FFormState;
+  // The window's state, as its native window reports it; while the form
+  // has no window on screen, as the form was asked.
   TWindowState FWindowState = wsNormal;
+  // Where a restore out of minimised goes.
   TWindowState FStateBeforeMinimize = wsNormal;
-  TRect FRestoreBounds;
-  bool FHasRestoreBounds = false;
-  bool FFromNative = false;
-  TWindowState FNativeState = wsNormal;
+  std::optional<TRect> FRestoreBounds;
+  // While the form asks its native window for a state: the answer that
+  // comes meanwhile is the form's own request, already heard of.
+  bool FAskingNative = false;
+  // While the form hears of the window manager's change as a system
+  // command: the state the window is in.
+  std::optional<TWindowState> FFollowing;
   TWinControl* FActiveControl = nullptr;
   bool FActive = false;
   TModalResult FModalResult = mrNone;
   TControl* FMouseControl = nullptr;
+  std::unique_ptr<TNativeBridge> FBridge;
   std::unique_ptr<TNativeWindow> FNative;
-  cairo_surface_t* FBackBuffer = nullptr;
-  cairo_region_t* FDamage = nullptr;
+  TSurfacePtr FBackBuffer;
+  TRegionPtr FDamage;
   bool FUpdateScheduled = false;
-  bool FSwallowTabChar = false;
 };
 
 class TForm : public TCustomForm {
@@ -154,64 +158,5 @@ class TForm : public TCustomForm {
  public:
   using TCustomForm::TCustomForm;
 };
-
-class TScreen : public TComponent {
-  DECLARE_CLASS(TScreen, TComponent)
- public:
-  using TComponent::TComponent;
-  // The primary screen's full size.
-  Integer Width() const;
-  Integer Height() const;
-};
-
-class TApplication : public TComponent {
-  DECLARE_CLASS(TApplication, TComponent)
- public:
-  explicit TApplication(TComponent* AOwner);
-  ~TApplication() override;
-
-  // Runs the registered initialisers (once).
-  void Initialize();
-  static void RegisterInitializer(std::function<void()> Init);
-
-  bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
-  void SetMainFormOnTaskBar(bool Value) { FMainFormOnTaskBar = Value; }
-  const String& Title() const { return FTitle; }
-  void SetTitle(const String& Value) { FTitle = Value; }
-  // The program's icon at several sizes (PNG files), for every window and
-  // the desktop's task list.
-  void SetIcon(const std::vector<std::vector<std::uint8_t>>& PngImages);
-  TCustomForm* MainForm() const { return FMainForm; }
-
-  // Creates a form owned by the application; the first one becomes the
-  // main form.
-  template <class T>
-  void CreateForm(T*& Reference) {
-    Reference = new T(this);
-    if (!FMainForm) FMainForm = Reference;
-  }
-
-  // Shows the main form and dispatches until it closes.
-  void Run();
-  void Terminate();
-  bool Terminated() const { return FTerminated; }
-  void ProcessMessages();
-  // Shows an exception that escaped an event handler; the program goes on.
-  void HandleException(const std::exception& E);
-  // Calls Action, showing any exception it raises.
-  void Guard(const std::function<void()>& Action);
-
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
- private:
-  bool FMainFormOnTaskBar = false;
-  String FTitle;
-  TCustomForm* FMainForm = nullptr;
-  bool FTerminated = false;
-  bool FInitialized = false;
-};
-
-extern TApplication* Application;
-extern TScreen* Screen;
 
 void RegisterFormsClasses();

@@ -22,10 +22,3 @@ void RegisterPlatformClasses() {
   }();
   (void)registered;
 }
-
-namespace {
-const bool gInitializer = [] {
-  TApplication::RegisterInitializer(RegisterPlatformClasses);
-  return true;
-}();
-}  // namespace

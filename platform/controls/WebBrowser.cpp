@@ -15,14 +15,18 @@ void TWebBrowser::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_VISIBLECHANGED || Message.Msg == CM_SHOWINGCHANGED) UpdateView();
 }
 
+TNativeWindow* TWebBrowser::PageWindow() {
+  TCustomForm* form = ParentForm();
+  if (!form) return nullptr;
+  form->HandleNeeded();
+  return form->NativeWindow();
+}
+
 void TWebBrowser::Navigate(const String& Url) {
   if (!FView) {
-    TCustomForm* form = ParentForm();
-    if (!form || !form->NativeWindow()) {
-      if (form) form->HandleNeeded();
-      if (!form || !form->NativeWindow()) throw Exception(u"The browser needs a window to show pages in");
-    }
-    FView = form->NativeWindow()->CreateWebView();
+    TNativeWindow* window = PageWindow();
+    if (!window) throw Exception(u"The browser needs a window to show pages in");
+    FView = window->CreateWebView();
     FView->SetSink(this);
     UpdateView();
   }
@@ -31,7 +35,8 @@ void TWebBrowser::Navigate(const String& Url) {
 }
 
 void TWebBrowser::Preload() {
-  if (!FView) Backend().PreloadWebView();
+  if (FView) return;
+  if (TNativeWindow* window = PageWindow()) window->PreloadWebView();
 }
 
 void TWebBrowser::SetBrowserVisible(bool Value) {

@@ -14,7 +14,8 @@ class TWebBrowser : public TWinControl, private INativeWebViewSink {
   // first use, so a window without one stays light.
   void Navigate(const String& Url);
   // Gets a page ready ahead of a first Navigate that is likely to come
-  // soon, so that it loads at once. Loads nothing.
+  // soon, so that it loads at once. Loads nothing; a browser on no form
+  // has no window to ready one in.
   void Preload();
   // The browser object's own Visible (automation property 402), apart
   // from the control's.
@@ -29,6 +30,9 @@ class TWebBrowser : public TWinControl, private INativeWebViewSink {
 
  private:
   void WebLoadFinished(const String& Url) override;
+  // The native window the page shows in (its form's, made if need be);
+  // none without a form.
+  TNativeWindow* PageWindow();
   // Places the page where the control is, in the window.
   void UpdateView();
   std::unique_ptr<TNativeWebView> FView;

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "controls/Forms.h"
+#include "graphics/Handles.h"
 
 namespace {
 // A window DC drawn outside painting goes straight to the back buffer
@@ -43,11 +44,10 @@ HDC GetWindowDC(HWND Wnd) {
   }
   TCustomForm* form = w->ParentForm();
   if (!form || !form->BackBuffer()) return nullptr;
-  cairo_t* cr = cairo_create(form->BackBuffer());
+  // The device context holds a reference of its own.
+  TCairoPtr cr(cairo_create(form->BackBuffer()));
   TRect area = window.Offset(origin.X, origin.Y).Intersect(Rect(0, 0, form->Width(), form->Height()));
-  HDC dc = new TWindowDC(cr, origin, area.Offset(-origin.X, -origin.Y), form, area);
-  cairo_destroy(cr);
-  return dc;
+  return new TWindowDC(cr.get(), origin, area.Offset(-origin.X, -origin.Y), form, area);
 }
 
 Integer ReleaseDC(HWND Wnd, HDC DC) {

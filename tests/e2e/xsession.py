@@ -1,10 +1,11 @@
-"""What the end-to-end scripts of the lookup program share.
+"""What the end-to-end scripts share.
 
 A virtual display (Xvfb) with a window manager (openbox), a private desktop
 configuration whose http handler records the addresses it is asked to open,
-the program under test, and a local lookup site that records the address
-fragment each lookup page was opened with. Everything a Session starts is
-stopped again when it ends, also on failure.
+the program under test (the lookup program, or the demo window), and a
+local lookup site that records the address fragment each lookup page was
+opened with. Everything a Session starts is stopped again when it ends,
+also on failure.
 """
 import argparse
 import errno
@@ -110,9 +111,10 @@ class Session:
     http handler records its arguments, and the program. The program's
     output goes to program.log in its home."""
 
-    def __init__(self, program, out):
+    def __init__(self, program, out, screen=SCREEN):
         self.program_path = program
         self.out = out
+        self.screen = screen
         self.procs = []
         self.home = tempfile.mkdtemp(prefix="vantrope-e2e-")
         self.opened_log = os.path.join(self.home, "opened.txt")
@@ -149,7 +151,7 @@ class Session:
     def __enter__(self):
         try:
             self.install_http_handler()
-            start_display(self.start, self.env)
+            start_display(self.start, self.env, self.screen)
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -176,14 +178,21 @@ class Session:
             raise Failure("%s failed: %s" % (" ".join(args), r.stderr.strip()))
         return r.stdout
 
-    def launch(self, args=(), wrapper=(), timeout=20):
+    def launch(self, args=(), wrapper=(), timeout=20, title=TITLE):
         """Starts the program (under `wrapper`, a command prefix, if given)
-        and waits for its window."""
+        and waits for its window, called `title`."""
         with open(self.program_log, "wb") as log:
             self.program = self.start(list(wrapper) + [self.program_path] + list(args),
                                       stdout=log, stderr=subprocess.STDOUT)
-        self.window = wait_until(lambda: self.find(TITLE), timeout, "the window did not appear")
+        self.window = wait_until(lambda: self.find(title), timeout, "the window did not appear")
         time.sleep(0.5)
+
+    def finish(self, timeout=10):
+        """Waits for the program to end by itself; its exit code."""
+        try:
+            return self.program.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
 
     def output(self):
         try:
@@ -207,6 +216,9 @@ class Session:
         get = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
         return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height"))
 
+    def title(self, window=None):
+        return self.x(["xdotool", "getwindowname", window or self.window]).rstrip("\n")
+
     def viewable(self):
         info = self.x(["xwininfo", "-id", self.window], check=False)
         return "IsViewable" in info
@@ -219,8 +231,8 @@ class Session:
         extents = self.x(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"], check=False)
         return [int(v) for v in re.findall(r"-?\d+", extents.split("=")[-1])] if "=" in extents else [0, 0, 0, 0]
 
-    def click(self, x, y):
-        self.x(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+    def click(self, x, y, button=1):
+        self.x(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)])
         time.sleep(0.3)
 
     def drag(self, x, y, dx, dy):
@@ -244,6 +256,12 @@ class Session:
         path = os.path.join(self.out, "%02d-%s.png" % (self.shots, name))
         self.x(["import", "-window", "root", path])
         return path
+
+    def pixels(self, path):
+        """The pixels of a screenshot, to read many of them."""
+        ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], env=self.env, capture_output=True,
+                             timeout=20, check=True).stdout
+        return Pixels(ppm)
 
     def pixel(self, path, x, y):
         out = self.x(["convert", path, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "txt:-"])
@@ -287,6 +305,28 @@ class Session:
                 if name.startswith("WebKitWebProces"):  # the kernel keeps 15 characters
                     found.append(pid)
         return found
+
+
+class Pixels:
+    """A screenshot's pixels as (R, G, B) tuples."""
+
+    def __init__(self, ppm):
+        # Header: four fields, each ended by one whitespace byte; the
+        # pixels may begin with bytes that look like whitespace.
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+        if not header:
+            raise Failure("unexpected screenshot format")
+        self.width, self.height = int(header.group(1)), int(header.group(2))
+        self.data = ppm[header.end():]
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def count(self, area, predicate):
+        """How many pixels of area (left, top, right, bottom) satisfy predicate."""
+        left, top, right, bottom = area
+        return sum(1 for y in range(top, bottom) for x in range(left, right) if predicate(self.at(x, y)))
 
 
 def start_display(start, env, screen=SCREEN):

@@ -50,6 +50,22 @@ class TKeyProbe : public TWinControl {
   void DoEnter() override { gEvents.push_back(ToUtf8(Name()) + " enter"); }
   void DoExit() override { gEvents.push_back(ToUtf8(Name()) + " exit"); }
 };
+
+// A form that logs the system commands it hears and, if Keep, passes none
+// of them on.
+class TCommandProbe : public TForm {
+  DECLARE_CLASS(TCommandProbe, TForm)
+ public:
+  using TForm::TForm;
+  bool Keep = false;
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_SYSCOMMAND) {
+      gEvents.push_back("command " + std::to_string(Message.WParam));
+      if (Keep) return;
+    }
+    inherited::Dispatch(Message);
+  }
+};
 }  // namespace
 
 class ControlsTest : public FormFixture {
@@ -239,6 +255,34 @@ TEST_F(ControlsTest, WindowStateAndRestoreBounds) {
   Form->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_EQ(Form->WindowState(), wsNormal);
   EXPECT_EQ(Form->BoundsRect(), Bounds(470, 130, 980, 820));
+}
+
+TEST_F(ControlsTest, TheWindowStateIsWhatTheWindowManagerReports) {
+  auto* form = new TCommandProbe(Application);
+  form->Show();
+  auto& w = *static_cast<THeadlessWindow*>(form->NativeWindow());
+  form->SetWindowState(wsMaximized);
+  EXPECT_EQ(w.State(), wsMaximized);
+  EXPECT_TRUE(gEvents.empty()) << "the answer to the form's own request is no command";
+  w.WmSetState(wsNormal);
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  EXPECT_EQ(gEvents, std::vector<std::string>{"command " + std::to_string(SC_RESTORE)})
+      << "the window manager's own change comes as the command that would have asked for it";
+
+  gEvents.clear();
+  form->Keep = true;
+  w.WmSetState(wsMaximized);
+  EXPECT_EQ(form->WindowState(), wsMaximized) << "a form that keeps the command still follows the window";
+  w.WmSetState(wsMinimized);
+  w.WmSetState(wsNormal);
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  form->Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_EQ(w.State(), wsNormal) << "a kept command asks nothing of the window";
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"command " + std::to_string(SC_MAXIMIZE),
+                                               "command " + std::to_string(SC_RESTORE),
+                                               "command " + std::to_string(SC_MAXIMIZE)}));
+  delete form;
 }
 
 TEST_F(ControlsTest, DeletingAWindowedChildLeavesNoTraceInItsParent) {

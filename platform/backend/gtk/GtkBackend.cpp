@@ -8,9 +8,10 @@
 
 #include "backend/gtk/GtkDialogs.h"
 #include "backend/gtk/GtkGuard.h"
-#include "backend/gtk/GtkWebKit.h"
-#include "backend/gtk/GtkWindowHost.h"
+#include "backend/gtk/GtkWebSession.h"
+#include "backend/gtk/GtkWindow.h"
 #include "graphics/FontResolver.h"
+#include "graphics/Handles.h"
 
 namespace {
 using TWork = std::function<void()>;
@@ -61,19 +62,10 @@ void InstallGtkBackend(int* argc, char*** argv) {
   SetBackend(std::make_unique<TGtkBackend>());
 }
 
+TGtkBackend::TGtkBackend() : FWebSession(std::make_unique<TGtkWebSession>()) {}
+
 TGtkBackend::~TGtkBackend() {
   for (const auto& [handle, source] : FTimers) g_source_remove(source);
-  if (FPreloadSource) g_source_remove(FPreloadSource);
-  DropReadyView();
-  if (FWebContext) g_object_unref(FWebContext);
-}
-
-void TGtkBackend::DropReadyView() {
-  GtkWidget* view = std::exchange(FReadyView, nullptr);
-  if (!view) return;
-  g_signal_handlers_disconnect_by_data(view, this);
-  gtk_widget_destroy(view);
-  g_object_unref(view);
 }
 
 std::unique_ptr<TNativeWindow> TGtkBackend::CreateWindow(INativeWindowSink& Sink) {
@@ -128,10 +120,9 @@ Integer TGtkBackend::MessageBox(TNativeWindow* Owner, const String& Text, const 
 bool TGtkBackend::ShellOpen(const String& Uri) {
   GError* error = nullptr;
   // The desktop's browser starts with the user's environment, not ours.
-  GAppLaunchContext* context = g_app_launch_context_new();
-  if (gSoftwarePagesSetHere) g_app_launch_context_unsetenv(context, kSoftwarePages);
-  const bool launched = g_app_info_launch_default_for_uri(ToUtf8(Uri).c_str(), context, &error);
-  g_object_unref(context);
+  TGObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
+  if (gSoftwarePagesSetHere) g_app_launch_context_unsetenv(context.get(), kSoftwarePages);
+  const bool launched = g_app_info_launch_default_for_uri(ToUtf8(Uri).c_str(), context.get(), &error);
   if (launched) return true;
   std::fprintf(stderr, "vantrope: cannot open %s: %s\n", ToUtf8(Uri).c_str(),
                error ? error->message : "no reason given");
@@ -157,12 +148,12 @@ void TGtkBackend::SetApplicationIcon(const std::vector<std::vector<std::uint8_t>
   GList* icons = nullptr;
   for (size_t i = 0; i < PngImages.size(); ++i) {
     GError* error = nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", &error);
-    bool ok = loader && gdk_pixbuf_loader_write(loader, PngImages[i].data(), PngImages[i].size(), &error);
+    TGObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", &error));
+    bool ok = loader && gdk_pixbuf_loader_write(loader.get(), PngImages[i].data(), PngImages[i].size(), &error);
     // Closing finishes the image; a loader must be closed even when the
     // image is given up.
-    if (loader) ok = gdk_pixbuf_loader_close(loader, ok ? &error : nullptr) && ok;
-    GdkPixbuf* icon = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (loader) ok = gdk_pixbuf_loader_close(loader.get(), ok ? &error : nullptr) && ok;
+    GdkPixbuf* icon = ok ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
     if (icon) {
       icons = g_list_append(icons, g_object_ref(icon));
     } else {
@@ -170,82 +161,7 @@ void TGtkBackend::SetApplicationIcon(const std::vector<std::vector<std::uint8_t>
                    error ? error->message : "no picture in it");
     }
     if (error) g_error_free(error);
-    if (loader) g_object_unref(loader);
   }
   gtk_window_set_default_icon_list(icons);
   g_list_free_full(icons, g_object_unref);
-}
-
-WebKitWebContext* TGtkBackend::WebContext() {
-  if (!FWebContext) FWebContext = WebKit().web_context_new_ephemeral();
-  return FWebContext;
-}
-
-GtkWidget* TGtkBackend::NewWebView() {
-  const TWebKit& webkit = WebKit();
-  GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(webkit.web_view_new_with_context(WebContext())));
-  auto* view = G_TYPE_CHECK_INSTANCE_CAST(widget, webkit.web_view_get_type(), WebKitWebView);
-  WebKitSettings* settings = webkit.web_view_get_settings(view);
-  webkit.settings_set_enable_developer_extras(settings, FALSE);
-  // Software drawing: works on every display, virtual ones included.
-  webkit.settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  return widget;
-}
-
-GtkWidget* TGtkBackend::TakeWebView() {
-  if (GtkWidget* ready = std::exchange(FReadyView, nullptr)) {
-    g_signal_handlers_disconnect_by_data(ready, this);
-    return ready;
-  }
-  // Wanted before a preload got as far: it is not needed any more.
-  FPreloading = false;
-  if (FPreloadSource) g_source_remove(std::exchange(FPreloadSource, 0));
-  return NewWebView();
-}
-
-void TGtkBackend::PreloadWebView() {
-  if (FPreloading || FReadyView) return;
-  FPreloading = true;
-  // The library loads on a thread of its own; the rest must be done here.
-  LoadWebKitInBackground(FLife, [this] {
-    if (FPreloading) SchedulePreloadStep();
-  });
-}
-
-void TGtkBackend::SchedulePreloadStep() {
-  if (FPreloadSource) return;
-  FPreloadSource = g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE,
-      +[](gpointer self) -> gboolean {
-        auto* backend = static_cast<TGtkBackend*>(self);
-        backend->FPreloadSource = 0;
-        GuardCallback("preload", [&] { backend->PreloadStep(); });
-        return G_SOURCE_REMOVE;
-      },
-      this, nullptr);
-}
-
-void TGtkBackend::PreloadStep() {
-  if (!FWebContext) {
-    WebContext();
-    SchedulePreloadStep();
-    return;
-  }
-  FPreloading = false;
-  FReadyView = NewWebView();
-  // A page whose process ended is no longer ready: it goes (once the
-  // engine is done telling us), and the next one is made when wanted.
-  g_signal_connect(FReadyView, "web-process-terminated",
-                   G_CALLBACK(+[](GtkWidget*, int, gpointer self) {
-                     auto* backend = static_cast<TGtkBackend*>(self);
-                     backend->Post([backend, life = std::weak_ptr<int>(backend->FLife)] {
-                       if (!life.expired()) backend->DropReadyView();
-                     });
-                   }),
-                   this);
-  // A blank page starts the page's own process, the slowest part of a
-  // first load.
-  const TWebKit& webkit = WebKit();
-  webkit.web_view_load_uri(G_TYPE_CHECK_INSTANCE_CAST(FReadyView, webkit.web_view_get_type(), WebKitWebView),
-                           "about:blank");
 }

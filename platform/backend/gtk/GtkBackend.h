@@ -8,8 +8,7 @@
 
 #include "backend/Backend.h"
 
-typedef struct _WebKitWebContext WebKitWebContext;
-typedef struct _GtkWidget GtkWidget;
+class TGtkWebSession;
 
 // Initialises GTK with the program's arguments (GTK takes its own options
 // out of them) and makes the desktop backend the one in use. Throws an
@@ -18,7 +17,7 @@ void InstallGtkBackend(int* argc, char*** argv);
 
 class TGtkBackend : public TBackend {
  public:
-  TGtkBackend() = default;
+  TGtkBackend();
   ~TGtkBackend() override;
   TGtkBackend(const TGtkBackend&) = delete;
   TGtkBackend& operator=(const TGtkBackend&) = delete;
@@ -35,30 +34,13 @@ class TGtkBackend : public TBackend {
   String ClipboardText() override;
   void SetClipboardText(const String& Text) override;
   void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) override;
-  void PreloadWebView() override;
 
-  // A new WebKitWebView of the shared browsing session, set up for the
-  // program: the one PreloadWebView made ready if there is one. The caller
-  // owns the reference.
-  GtkWidget* TakeWebView();
+  // The pages of every window's web views.
+  TGtkWebSession& WebSession() { return *FWebSession; }
 
  private:
-  // The browsing session every web view shares, made on first use. It
-  // keeps cookies and caches in memory only: the program writes nothing.
-  WebKitWebContext* WebContext();
-  GtkWidget* NewWebView();
-  void DropReadyView();
-  // PreloadWebView's work on the main loop, a step a turn, each once input
-  // and painting are done, so that typing never waits long for it.
-  void SchedulePreloadStep();
-  void PreloadStep();
-
   // Our handles to GLib source ids; a handle is never reused.
   std::map<TTimerHandle, unsigned> FTimers;
   TTimerHandle FNextTimer = 1;
-  WebKitWebContext* FWebContext = nullptr;
-  bool FPreloading = false;
-  unsigned FPreloadSource = 0;
-  GtkWidget* FReadyView = nullptr;
-  std::shared_ptr<int> FLife = std::make_shared<int>(0);
+  std::unique_ptr<TGtkWebSession> FWebSession;
 };

@@ -1,6 +1,8 @@
 #include "backend/gtk/GtkDialogs.h"
 
+#include "backend/gtk/GtkGuard.h"
 #include "core/MessageBoxes.h"
+#include "graphics/Handles.h"
 
 namespace {
 constexpr Cardinal ButtonsMask = 0x0F;
@@ -63,9 +65,30 @@ std::string Mnemonic(const String& Caption) {
   return result;
 }
 
-struct TMenuRun {
-  GMainLoop* Loop;
-  Integer Chosen = -1;
+// A context menu while it is up: a loop of its own that ends when the
+// menu closes, and the item chosen.
+class TMenuRun {
+ public:
+  TMenuRun() : FLoop(g_main_loop_new(nullptr, FALSE)) {}
+  ~TMenuRun() { g_main_loop_unref(FLoop); }
+  TMenuRun(const TMenuRun&) = delete;
+  TMenuRun& operator=(const TMenuRun&) = delete;
+
+  void Run() { g_main_loop_run(FLoop); }
+  void Closed() { g_main_loop_quit(FLoop); }
+  Integer Choice() const { return FChosen; }
+  void Choose(Integer Index) { FChosen = Index; }
+
+ private:
+  GMainLoop* FLoop;
+  Integer FChosen = -1;
+};
+
+// One item of the menu: activating it makes it the choice.
+struct TMenuChoice {
+  TMenuRun* Run;
+  Integer Index;
+  void Activated() { Run->Choose(Index); }
 };
 }  // namespace
 
@@ -85,38 +108,30 @@ Integer RunMessageBox(GtkWindow* Owner, const String& Text, const String& Captio
 Integer RunPopupMenu(GtkWindow* Owner, TPoint Client, const std::vector<TPopupMenuItem>& Items) {
   GdkWindow* where = Owner ? gtk_widget_get_window(GTK_WIDGET(Owner)) : nullptr;
   if (!where || Items.empty()) return -1;
-  GtkWidget* menu = gtk_menu_new();
-  g_object_ref_sink(menu);
-  TMenuRun run{g_main_loop_new(nullptr, FALSE)};
+  TGObjectPtr<GtkWidget> menu(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
+  TMenuRun run;
+  std::vector<TMenuChoice> choices;
+  choices.reserve(Items.size());
   for (size_t i = 0; i < Items.size(); ++i) {
     GtkWidget* item = Items[i].Caption.empty()
                           ? gtk_separator_menu_item_new()
                           : gtk_menu_item_new_with_mnemonic(Mnemonic(Items[i].Caption).c_str());
     gtk_widget_set_sensitive(item, Items[i].Enabled);
-    g_object_set_data(G_OBJECT(item), "vantrope-index", GSIZE_TO_POINTER(i));
-    g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* item, gpointer data) {
-                       static_cast<TMenuRun*>(data)->Chosen = static_cast<Integer>(
-                           GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(item), "vantrope-index")));
-                     }),
-                     &run);
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    choices.push_back({&run, static_cast<Integer>(i)});
+    ConnectSignal<&TMenuChoice::Activated>(item, "activate", &choices.back());
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), item);
   }
-  gtk_widget_show_all(menu);
+  gtk_widget_show_all(menu.get());
   // GTK activates the chosen item right after it closes the menu, within
   // the same turn of the loop, so the choice is in when the loop ends.
-  g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer data) {
-                     g_main_loop_quit(static_cast<TMenuRun*>(data)->Loop);
-                   }),
-                   &run);
+  ConnectSignal<&TMenuRun::Closed>(menu.get(), "deactivate", &run);
   GdkRectangle at{Client.X, Client.Y, 1, 1};
   GdkEvent* trigger = gtk_get_current_event();
-  gtk_menu_popup_at_rect(GTK_MENU(menu), where, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+  gtk_menu_popup_at_rect(GTK_MENU(menu.get()), where, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
   if (trigger) gdk_event_free(trigger);
   // A menu that could not take the pointer never shows, and never closes.
-  if (gtk_widget_get_visible(menu)) g_main_loop_run(run.Loop);
-  g_signal_handlers_disconnect_by_data(menu, &run);
-  gtk_widget_destroy(menu);
-  g_object_unref(menu);
-  g_main_loop_unref(run.Loop);
-  return run.Chosen;
+  if (gtk_widget_get_visible(menu.get())) run.Run();
+  g_signal_handlers_disconnect_by_data(menu.get(), &run);
+  gtk_widget_destroy(menu.get());
+  return run.Choice();
 }

@@ -2,89 +2,54 @@
 
 #include <cstdio>
 
-#include "backend/gtk/GtkBackend.h"
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkWebKit.h"
 
 namespace {
 // Marks a child of the overlay as a web view of ours.
 constexpr const char* ViewKey = "vantrope-web-view";
-
-TGtkWebView* Self(gpointer Data) { return static_cast<TGtkWebView*>(Data); }
 }  // namespace
 
-TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGtkBackend& Backend) : FView(Backend.TakeWebView()) {
+TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View) : FView(std::move(View)) {
   // The page takes the keyboard only once the user clicks into it.
-  gtk_widget_set_can_focus(FView, FALSE);
-  g_object_set_data(G_OBJECT(FView), ViewKey, this);
-
-  g_signal_connect(FView, "load-changed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                     GuardCallback("load-changed", [&] { Self(self)->LoadChanged(event); });
-                   }),
-                   this);
-  g_signal_connect(FView, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-                     GuardCallback("web-process-terminated", [&] { Self(self)->Crashed(); });
-                   }),
-                   this);
-  g_signal_connect(
-      FView, "create",
-      G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer self) -> GtkWidget* {
-        GuardCallback("create", [&] { Self(self)->OpenOutside(action); });
-        return nullptr;
-      }),
-      this);
-  g_signal_connect(FView, "decide-policy",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
-                                  WebKitPolicyDecisionType type, gpointer self) -> gboolean {
-                     return GuardCallback("decide-policy", FALSE,
-                                          [&] { return gboolean(Self(self)->DecidePolicy(decision, type)); });
-                   }),
-                   this);
-  g_signal_connect(FView, "button-press-event",
-                   G_CALLBACK(+[](GtkWidget* view, GdkEventButton*, gpointer) -> gboolean {
-                     gtk_widget_set_can_focus(view, TRUE);
-                     gtk_widget_grab_focus(view);
-                     return FALSE;
-                   }),
-                   this);
-  g_signal_connect(FView, "notify::is-focus", G_CALLBACK(+[](GtkWidget* view, GParamSpec*, gpointer) {
-                     // Focus moved elsewhere in the window: the next keys are the form's.
-                     if (!gtk_widget_is_focus(view)) gtk_widget_set_can_focus(view, FALSE);
-                   }),
-                   this);
-  gtk_overlay_add_overlay(Overlay, FView);
+  gtk_widget_set_can_focus(FView.get(), FALSE);
+  g_object_set_data(G_OBJECT(FView.get()), ViewKey, this);
+  ConnectSignal<&TGtkWebView::LoadChanged>(FView.get(), "load-changed", this);
+  ConnectSignal<&TGtkWebView::Crashed>(FView.get(), "web-process-terminated", this);
+  ConnectSignal<&TGtkWebView::CreateRequested>(FView.get(), "create", this);
+  ConnectSignal<&TGtkWebView::DecidePolicy, FALSE>(FView.get(), "decide-policy", this);
+  ConnectSignal<&TGtkWebView::Pressed, FALSE>(FView.get(), "button-press-event", this);
+  ConnectSignal<&TGtkWebView::FocusMoved>(FView.get(), "notify::is-focus", this);
+  gtk_overlay_add_overlay(Overlay, FView.get());
 }
 
 TGtkWebView::~TGtkWebView() {
-  g_signal_handlers_disconnect_by_data(FView, this);
-  g_object_set_data(G_OBJECT(FView), ViewKey, nullptr);
-  gtk_widget_destroy(FView);
-  g_object_unref(FView);
+  g_signal_handlers_disconnect_by_data(FView.get(), this);
+  g_object_set_data(G_OBJECT(FView.get()), ViewKey, nullptr);
+  gtk_widget_destroy(FView.get());
 }
 
 WebKitWebView* TGtkWebView::View() const {
-  return G_TYPE_CHECK_INSTANCE_CAST(FView, WebKit().web_view_get_type(), WebKitWebView);
+  return G_TYPE_CHECK_INSTANCE_CAST(FView.get(), WebKit().web_view_get_type(), WebKitWebView);
 }
 
-gboolean TGtkWebView::Place(GtkOverlay*, GtkWidget* Child, GdkRectangle* Allocation, gpointer) {
+bool TGtkWebView::Place(GtkWidget* Child, GdkRectangle& Allocation) {
   auto* self = static_cast<TGtkWebView*>(g_object_get_data(G_OBJECT(Child), ViewKey));
-  if (!self) return FALSE;
+  if (!self) return false;
   GtkRequisition minimum;
   gtk_widget_get_preferred_size(Child, &minimum, nullptr);
-  *Allocation = {self->FBounds.Left, self->FBounds.Top, std::max(self->FBounds.Width(), minimum.width),
-                 std::max(self->FBounds.Height(), minimum.height)};
-  return TRUE;
+  Allocation = {self->FBounds.Left, self->FBounds.Top, std::max(self->FBounds.Width(), minimum.width),
+                std::max(self->FBounds.Height(), minimum.height)};
+  return true;
 }
 
 void TGtkWebView::SetBounds(const TRect& Client) {
   if (Client == FBounds) return;
   FBounds = Client;
-  gtk_widget_queue_resize(FView);
+  gtk_widget_queue_resize(FView.get());
 }
 
-void TGtkWebView::SetVisible(bool Visible) { gtk_widget_set_visible(FView, Visible); }
+void TGtkWebView::SetVisible(bool Visible) { gtk_widget_set_visible(FView.get(), Visible); }
 
 void TGtkWebView::Navigate(const String& Url) {
   WebKit().web_view_load_uri(View(), ToUtf8(Url).c_str());
@@ -96,10 +61,15 @@ void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
   FSink->WebLoadFinished(FromUtf8(uri ? uri : ""));
 }
 
-void TGtkWebView::Crashed() {
+void TGtkWebView::Crashed(WebKitWebProcessTerminationReason) {
   // A dead page would leave a blank area: load it again.
   std::fprintf(stderr, "vantrope: the web page's process ended; reloading\n");
   WebKit().web_view_reload(View());
+}
+
+GtkWidget* TGtkWebView::CreateRequested(WebKitNavigationAction* Action) {
+  OpenOutside(Action);
+  return nullptr;
 }
 
 void TGtkWebView::OpenOutside(WebKitNavigationAction* Action) {
@@ -117,4 +87,14 @@ bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecis
       Decision, webkit.navigation_policy_decision_get_type(), WebKitNavigationPolicyDecision)));
   webkit.policy_decision_ignore(Decision);
   return true;
+}
+
+void TGtkWebView::Pressed(GdkEventButton*) {
+  gtk_widget_set_can_focus(FView.get(), TRUE);
+  gtk_widget_grab_focus(FView.get());
+}
+
+void TGtkWebView::FocusMoved(GParamSpec*) {
+  // Focus moved elsewhere in the window: the next keys are the form's.
+  if (!gtk_widget_is_focus(FView.get())) gtk_widget_set_can_focus(FView.get(), FALSE);
 }

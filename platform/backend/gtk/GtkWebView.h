@@ -6,14 +6,13 @@
 #include <webkit2/webkit2.h>
 
 #include "backend/Backend.h"
-
-class TGtkBackend;
+#include "graphics/Handles.h"
 
 class TGtkWebView : public TNativeWebView {
  public:
-  // Lays a page from Backend over Overlay's canvas, hidden until
+  // Lays View (a WebKitWebView) over Overlay's canvas, hidden until
   // SetVisible.
-  TGtkWebView(GtkOverlay* Overlay, TGtkBackend& Backend);
+  TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View);
   ~TGtkWebView() override;
   TGtkWebView(const TGtkWebView&) = delete;
   TGtkWebView& operator=(const TGtkWebView&) = delete;
@@ -23,20 +22,25 @@ class TGtkWebView : public TNativeWebView {
   void SetVisible(bool Visible) override;
   void Navigate(const String& Url) override;
 
-  // The overlay's get-child-position handler: places a web view at its
-  // bounds; other children keep the overlay's own placement.
-  static gboolean Place(GtkOverlay* Overlay, GtkWidget* Child, GdkRectangle* Allocation, gpointer);
+  // Where the overlay places Child: a web view at its bounds (true); other
+  // children keep the overlay's own placement (false).
+  static bool Place(GtkWidget* Child, GdkRectangle& Allocation);
 
  private:
   void LoadChanged(WebKitLoadEvent Event);
-  void Crashed();
+  void Crashed(WebKitWebProcessTerminationReason Reason);
   // Pages that ask for a new window get the desktop's browser instead.
+  GtkWidget* CreateRequested(WebKitNavigationAction* Action);
   void OpenOutside(WebKitNavigationAction* Action);
   bool DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type);
+  // The page takes the keyboard once the user clicks into it, and gives
+  // it back when the focus moves elsewhere in the window.
+  void Pressed(GdkEventButton* Event);
+  void FocusMoved(GParamSpec* Property);
 
   WebKitWebView* View() const;
 
-  GtkWidget* FView;
+  TGObjectPtr<GtkWidget> FView;
   INativeWebViewSink* FSink = nullptr;
   TRect FBounds;
 };

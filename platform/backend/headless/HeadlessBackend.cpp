@@ -31,34 +31,26 @@ void THeadlessWindow::Show(bool Activate) {
   if (Activate) FSink.NativeActivate(true);
 }
 
-void THeadlessWindow::Maximize() {
-  if (FState == wsMaximized) return;
-  if (FState == wsNormal) FNormalBounds = FBounds;
-  FState = wsMaximized;
-  TSize screen = gHeadless ? gHeadless->ScreenSize() : TSize{1920, 1080};
-  FBounds = Rect(0, 0, screen.cx, screen.cy);
-  FSink.NativeStateChanged(FState);
-  FSink.NativeConfigure(FBounds);
-}
-
-void THeadlessWindow::Minimize() {
-  if (FState == wsMinimized) return;
-  FBeforeMinimize = FState;
-  FState = wsMinimized;
-  FSink.NativeStateChanged(FState);
-}
-
-void THeadlessWindow::Restore() {
-  if (FState == wsMinimized) {
-    FState = FBeforeMinimize;
+void THeadlessWindow::SetState(TWindowState State) {
+  // This window manager does as it is asked, at once. A minimised window
+  // comes back as it was before, then takes State.
+  const TWindowState from = FState == wsMinimized ? FBeforeMinimize : FState;
+  if (State == wsMinimized) {
+    if (FState != wsMinimized) FBeforeMinimize = FState;
+    FState = wsMinimized;
     FSink.NativeStateChanged(FState);
     return;
   }
-  if (FState != wsMaximized) return;
-  FState = wsNormal;
-  FBounds = FNormalBounds;
+  if (State == wsMaximized && from == wsNormal) {
+    FNormalBounds = FBounds;
+    TSize screen = gHeadless ? gHeadless->ScreenSize() : TSize{1920, 1080};
+    FBounds = Rect(0, 0, screen.cx, screen.cy);
+  } else if (State == wsNormal && from == wsMaximized) {
+    FBounds = FNormalBounds;
+  }
+  FState = State;
   FSink.NativeStateChanged(FState);
-  FSink.NativeConfigure(FBounds);
+  if (from != State) FSink.NativeConfigure(FBounds);
 }
 
 void THeadlessWindow::BeginMoveDrag(TPoint Screen, TMouseButton) {
@@ -73,6 +65,10 @@ std::unique_ptr<TNativeWebView> THeadlessWindow::CreateWebView() {
   auto view = std::make_unique<THeadlessWebView>();
   if (gHeadless) gHeadless->FWebViews.push_back(view.get());
   return view;
+}
+
+void THeadlessWindow::PreloadWebView() {
+  if (gHeadless) ++gHeadless->FWebViewPreloads;
 }
 
 void THeadlessWindow::AfterInput() {

@@ -22,9 +22,7 @@ class THeadlessWindow : public TNativeWindow {
   void SetTitle(const String& Title) override { FTitle = Title; }
   void Show(bool Activate) override;
   void Hide() override { FVisible = false; }
-  void Maximize() override;
-  void Minimize() override;
-  void Restore() override;
+  void SetState(TWindowState State) override;
   void Present(const TRect& Area) override { ++FPresents; }
   void ScheduleUpdate() override { FUpdatePending = true; }
   void BeginMoveDrag(TPoint Screen, TMouseButton Button) override;
@@ -36,6 +34,7 @@ class THeadlessWindow : public TNativeWindow {
   void SetImeCursorArea(const TRect& Client) override { FImeArea = Client; }
   void ResetIme() override { ++FImeResets; }
   std::unique_ptr<TNativeWebView> CreateWebView() override;
+  void PreloadWebView() override;
   Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) override {
     return FMenuHook ? FMenuHook(Client, Items) : -1;
   }
@@ -157,7 +156,6 @@ class THeadlessBackend : public TBackend {
   void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) override {
     FIconCount = PngImages.size();
   }
-  void PreloadWebView() override { ++FWebViewPreloads; }
 
   // Test controls.
   void SetScreenSize(TSize Size) { FScreen = Size; }
@@ -184,6 +182,7 @@ class THeadlessBackend : public TBackend {
   const std::vector<THeadlessWindow*>& Windows() const { return FWindows; }
   const std::vector<THeadlessWebView*>& WebViews() const { return FWebViews; }
   size_t IconCount() const { return FIconCount; }
+  // Pages the windows were asked to get ready.
   int WebViewPreloads() const { return FWebViewPreloads; }
   // Forgets what was recorded (between tests).
   void Reset();

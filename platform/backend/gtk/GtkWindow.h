@@ -1,17 +1,18 @@
 // One form on the desktop: an undecorated GtkWindow that shows the form's
-// back buffer, turns GDK events into the form's native events, and
-// carries the form's input method context and web views.
+// back buffer, turns GDK pointer, focus and window-manager events into the
+// form's native events, and carries the form's keyboard and web views.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <map>
 #include <memory>
-#include <set>
 
 #include "backend/Backend.h"
+#include "graphics/Handles.h"
 
 class TGtkBackend;
+class TGtkKeyInput;
 
 class TGtkWindow : public TNativeWindow {
  public:
@@ -24,9 +25,7 @@ class TGtkWindow : public TNativeWindow {
   void SetTitle(const String& Title) override;
   void Show(bool Activate) override;
   void Hide() override;
-  void Maximize() override;
-  void Minimize() override;
-  void Restore() override;
+  void SetState(TWindowState State) override;
   void Present(const TRect& Area) override;
   void ScheduleUpdate() override;
   void BeginMoveDrag(TPoint Screen, TMouseButton Button) override;
@@ -39,9 +38,10 @@ class TGtkWindow : public TNativeWindow {
   void SetImeCursorArea(const TRect& Client) override;
   void ResetIme() override;
   std::unique_ptr<TNativeWebView> CreateWebView() override;
+  void PreloadWebView() override;
   Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) override;
 
-  GtkWindow* Window() const { return GTK_WINDOW(FWindow); }
+  GtkWindow* Window() const { return GTK_WINDOW(FWindow.get()); }
 
  private:
   // Whether this window still exists after a call into the form, which
@@ -49,60 +49,48 @@ class TGtkWindow : public TNativeWindow {
   using TLife = std::weak_ptr<int>;
   TLife Life() const { return FLife; }
 
-  void Connect(gpointer Instance, const char* Signal, GCallback Handler, bool After = false);
-  void Draw(cairo_t* Cairo);
+  gboolean Draw(cairo_t* Cairo);
   void RunUpdate();
-  void ButtonPress(const GdkEventButton& Event);
-  void ButtonRelease(const GdkEventButton& Event);
-  void Motion(const GdkEventMotion& Event);
-  void Leave(const GdkEventCrossing& Event);
-  bool KeyPress(GdkEventKey& Event);
-  bool KeyRelease(GdkEventKey& Event);
+  void CanvasRealized();
+  void ButtonPress(GdkEventButton* Event);
+  void ButtonRelease(GdkEventButton* Event);
+  void Motion(GdkEventMotion* Event);
+  void Leave(GdkEventCrossing* Event);
+  void FocusIn(GdkEventFocus* Event);
+  void FocusOut(GdkEventFocus* Event);
   void FocusChanged(bool Active);
   // The window may have moved or changed size: tell the form soon.
+  void Configured(GdkEventConfigure* Event);
+  void Mapped(GdkEvent* Event);
   void ScheduleConfigure();
   void FlushConfigure();
-  void StateChanged(GdkWindowState State);
-  void ScaleChanged();
-  void ImeCommit(const char* Text);
-  void ImePreeditChanged();
-  // Sends the input method's current text being composed to the form.
-  void SendPreedit();
-  void UpdateImeFocus();
-  // A key the form cannot see as itself: the input method took it.
-  void SendImeKey(TShiftState Shift, bool Repeat, const String& Chars, bool Preedit);
-  // Key-down, then its characters; false when the window went away.
-  bool SendKey(Word Key, TShiftState Shift, bool Repeat, const String& Chars);
+  void StateChanged(GdkEventWindowState* Event);
+  // The window is in State: tells the form, unless it was told already.
+  void Report(TWindowState State);
+  void CloseRequested(GdkEvent* Event);
+  void ScaleChanged(GParamSpec* Property);
+  // Places a web view over the canvas at its bounds.
+  gboolean PlaceChild(GtkWidget* Child, GdkRectangle* Allocation);
   // A click on the form takes the keyboard back from a web view.
   void TakeKeyboard();
 
   INativeWindowSink& FSink;
   TGtkBackend& FBackend;
   std::shared_ptr<int> FLife = std::make_shared<int>(0);
-  GtkWidget* FWindow = nullptr;
-  GtkWidget* FOverlay = nullptr;
-  GtkWidget* FCanvas = nullptr;
-  GtkIMContext* FIme = nullptr;
-  std::map<TCursor, GdkCursor*> FCursors;
+  // Our own references keep every widget we point at alive until we go,
+  // whatever GTK does with the window meanwhile.
+  TGObjectPtr<GtkWidget> FWindow;
+  TGObjectPtr<GtkWidget> FOverlay;
+  TGObjectPtr<GtkWidget> FCanvas;
+  std::unique_ptr<TGtkKeyInput> FKeyInput;
+  std::map<TCursor, TGObjectPtr<GdkCursor>> FCursors;
   TCursor FCursor = crDefault;
   guint FUpdateSource = 0;
   guint FConfigureSource = 0;
   // The bounds the form and the window manager agree on.
   TRect FBounds;
+  // The state the form was last told: the answer to its request, or what
+  // the window manager last changed.
   TWindowState FState = wsNormal;
-  // What the window was last asked to be; the window manager answers later.
-  bool FWantMaximized = false;
-  bool FWantIconified = false;
   Integer FScale = 1;
-  bool FActive = false;
-  // Physical keys held down, to tell auto-repeat from a new press.
-  std::set<guint16> FKeysDown;
-  bool FImeWanted = false;
-  bool FImeFocused = false;
-  bool FComposing = false;
-  // While a key goes through the input method: what it committed and
-  // whether it changed the text being composed.
-  bool FFiltering = false;
-  String FFilterCommit;
-  bool FFilterPreedit = false;
 };

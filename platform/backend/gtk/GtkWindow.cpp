@@ -1,0 +1,459 @@
+#include "backend/gtk/GtkWindow.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+#include "backend/gtk/GtkBackend.h"
+#include "backend/gtk/GtkDialogs.h"
+#include "backend/gtk/GtkGuard.h"
+#include "backend/gtk/GtkKeyInput.h"
+#include "backend/gtk/GtkKeys.h"
+#include "backend/gtk/GtkWebSession.h"
+#include "backend/gtk/GtkWebView.h"
+#include "core/Messages.h"
+
+namespace {
+// Runs before GTK's relayout and redraw, so that the form paints what
+// input invalidated into the frame that follows.
+constexpr gint UpdatePriority = GDK_PRIORITY_REDRAW - 5;
+// Runs once the events waiting now are handled: the window manager sends
+// a state change right after the geometry that goes with it, and the form
+// must hear of the state first.
+constexpr gint ConfigurePriority = G_PRIORITY_HIGH_IDLE;
+
+TPoint ClientPoint(gdouble X, gdouble Y) {
+  return {static_cast<Integer>(std::floor(X)), static_cast<Integer>(std::floor(Y))};
+}
+
+bool ButtonOf(guint Number, TMouseButton& Button) {
+  switch (Number) {
+    case 1:
+      Button = mbLeft;
+      return true;
+    case 2:
+      Button = mbMiddle;
+      return true;
+    case 3:
+      Button = mbRight;
+      return true;
+    default:
+      return false;
+  }
+}
+
+guint ButtonNumber(TMouseButton Button) {
+  switch (Button) {
+    case mbLeft:
+      return 1;
+    case mbMiddle:
+      return 2;
+    default:
+      return 3;
+  }
+}
+
+TShiftStateItem ButtonShift(TMouseButton Button) {
+  switch (Button) {
+    case mbLeft:
+      return ssLeft;
+    case mbMiddle:
+      return ssMiddle;
+    default:
+      return ssRight;
+  }
+}
+
+bool EdgeOf(Integer HitCode, GdkWindowEdge& Edge) {
+  switch (HitCode) {
+    case HTLEFT:
+      Edge = GDK_WINDOW_EDGE_WEST;
+      return true;
+    case HTRIGHT:
+      Edge = GDK_WINDOW_EDGE_EAST;
+      return true;
+    case HTTOP:
+      Edge = GDK_WINDOW_EDGE_NORTH;
+      return true;
+    case HTTOPLEFT:
+      Edge = GDK_WINDOW_EDGE_NORTH_WEST;
+      return true;
+    case HTTOPRIGHT:
+      Edge = GDK_WINDOW_EDGE_NORTH_EAST;
+      return true;
+    case HTBOTTOM:
+      Edge = GDK_WINDOW_EDGE_SOUTH;
+      return true;
+    case HTBOTTOMLEFT:
+      Edge = GDK_WINDOW_EDGE_SOUTH_WEST;
+      return true;
+    case HTBOTTOMRIGHT:
+      Edge = GDK_WINDOW_EDGE_SOUTH_EAST;
+      return true;
+    default:
+      return false;
+  }
+}
+
+const char* CursorName(TCursor Cursor) {
+  switch (Cursor) {
+    case crNone:
+      return "none";
+    case crCross:
+      return "crosshair";
+    case crIBeam:
+      return "text";
+    case crSizeNESW:
+      return "nesw-resize";
+    case crSizeNS:
+      return "ns-resize";
+    case crSizeNWSE:
+      return "nwse-resize";
+    case crSizeWE:
+      return "ew-resize";
+    case crHourGlass:
+      return "wait";
+    case crNo:
+      return "not-allowed";
+    case crAppStart:
+      return "progress";
+    case crHelp:
+      return "help";
+    case crHandPoint:
+      return "pointer";
+    case crSizeAll:
+      return "move";
+    default:
+      return nullptr;  // the arrow
+  }
+}
+
+// The press that GDK follows with a double-press event: the classic system
+// reports that second press only once, as the double click.
+bool FollowedByDoublePress(const GdkEventButton& Event) {
+  GdkEvent* next = gdk_event_peek();
+  if (!next) return false;
+  bool dbl = next->type == GDK_2BUTTON_PRESS && next->button.button == Event.button &&
+             next->button.window == Event.window;
+  gdk_event_free(next);
+  return dbl;
+}
+
+// The pointer event that is being handled, if it is a press: a window
+// manager drag must start with the press's own button, place and time.
+struct TPress {
+  guint Button;
+  gint X, Y;
+  guint32 Time;
+};
+
+TPress CurrentPress(TPoint Screen, TMouseButton Button) {
+  TPress press{ButtonNumber(Button), Screen.X, Screen.Y, gtk_get_current_event_time()};
+  if (GdkEvent* event = gtk_get_current_event()) {
+    if (event->type == GDK_BUTTON_PRESS) {
+      press = {event->button.button, static_cast<gint>(event->button.x_root),
+               static_cast<gint>(event->button.y_root), event->button.time};
+    }
+    gdk_event_free(event);
+  }
+  return press;
+}
+}  // namespace
+
+
+TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend)
+    : FSink(Sink),
+      FBackend(Backend),
+      FWindow(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL)))),
+      FOverlay(GTK_WIDGET(g_object_ref_sink(gtk_overlay_new()))),
+      FCanvas(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()))) {
+  gtk_window_set_decorated(Window(), FALSE);
+  gtk_widget_add_events(FCanvas.get(), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                           GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+  gtk_container_add(GTK_CONTAINER(FOverlay.get()), FCanvas.get());
+  gtk_container_add(GTK_CONTAINER(FWindow.get()), FOverlay.get());
+  gtk_widget_show_all(FOverlay.get());
+  FScale = gtk_widget_get_scale_factor(FWindow.get());
+  FKeyInput = std::make_unique<TGtkKeyInput>(FWindow.get(), FSink);
+
+  ConnectSignal<&TGtkWindow::Draw, TRUE>(FCanvas.get(), "draw", this);
+  ConnectSignal<&TGtkWindow::ButtonPress, TRUE>(FCanvas.get(), "button-press-event", this);
+  ConnectSignal<&TGtkWindow::ButtonRelease, TRUE>(FCanvas.get(), "button-release-event", this);
+  ConnectSignal<&TGtkWindow::Motion, TRUE>(FCanvas.get(), "motion-notify-event", this);
+  ConnectSignal<&TGtkWindow::Leave, FALSE>(FCanvas.get(), "leave-notify-event", this);
+  ConnectSignal<&TGtkWindow::CanvasRealized>(FCanvas.get(), "realize", this);
+  ConnectSignal<&TGtkWindow::FocusIn, FALSE>(FWindow.get(), "focus-in-event", this);
+  ConnectSignal<&TGtkWindow::FocusOut, FALSE>(FWindow.get(), "focus-out-event", this);
+  ConnectSignal<&TGtkWindow::Configured, FALSE>(FWindow.get(), "configure-event", this);
+  ConnectSignal<&TGtkWindow::Mapped, FALSE>(FWindow.get(), "map-event", this);
+  ConnectSignal<&TGtkWindow::StateChanged, FALSE>(FWindow.get(), "window-state-event", this);
+  ConnectSignal<&TGtkWindow::CloseRequested, TRUE>(FWindow.get(), "delete-event", this);
+  ConnectSignal<&TGtkWindow::ScaleChanged>(FWindow.get(), "notify::scale-factor", this);
+  ConnectSignal<&TGtkWindow::PlaceChild, FALSE>(FOverlay.get(), "get-child-position", this);
+}
+
+TGtkWindow::~TGtkWindow() {
+  // Nothing may reach the form from here on: it is going away.
+  FKeyInput.reset();
+  for (const auto& widget : {FWindow.get(), FOverlay.get(), FCanvas.get()}) {
+    g_signal_handlers_disconnect_by_data(widget, this);
+  }
+  if (FUpdateSource) g_source_remove(FUpdateSource);
+  if (FConfigureSource) g_source_remove(FConfigureSource);
+  // Off the screen now; our references go with the members.
+  gtk_widget_destroy(FWindow.get());
+}
+
+void TGtkWindow::SetBounds(const TRect& ScreenBounds) {
+  FBounds = ScreenBounds;
+  gtk_window_move(Window(), ScreenBounds.Left, ScreenBounds.Top);
+  gtk_window_resize(Window(), std::max(1, ScreenBounds.Width()), std::max(1, ScreenBounds.Height()));
+}
+
+void TGtkWindow::SetTitle(const String& Title) { gtk_window_set_title(Window(), ToUtf8(Title).c_str()); }
+
+void TGtkWindow::Show(bool Activate) {
+  if (gtk_widget_get_visible(FWindow.get())) {
+    if (Activate) gtk_window_present_with_time(Window(), gtk_get_current_event_time());
+    return;
+  }
+  gtk_window_set_focus_on_map(Window(), Activate);
+  gtk_widget_show(FWindow.get());
+}
+
+void TGtkWindow::Hide() { gtk_widget_hide(FWindow.get()); }
+
+void TGtkWindow::SetState(TWindowState State) {
+  if (State == wsMinimized) {
+    gtk_window_iconify(Window());
+  } else {
+    // Out of minimised first. Whether the window was maximised under it or
+    // not, the request says what it is to be; the window manager ignores
+    // a request for what the window is already.
+    if (FState == wsMinimized) gtk_window_deiconify(Window());
+    if (State == wsMaximized) {
+      gtk_window_maximize(Window());
+    } else {
+      gtk_window_unmaximize(Window());
+    }
+  }
+  // X11 window managers do as they are asked, so the form hears the answer
+  // now; the window manager's own report of it follows and agrees.
+  FState = State;
+  FSink.NativeStateChanged(State);
+}
+
+void TGtkWindow::Report(TWindowState State) {
+  if (State == FState) return;
+  FState = State;
+  FSink.NativeStateChanged(State);
+}
+
+void TGtkWindow::Present(const TRect& Area) {
+  gtk_widget_queue_draw_area(FCanvas.get(), Area.Left, Area.Top, Area.Width(), Area.Height());
+}
+
+void TGtkWindow::ScheduleUpdate() {
+  if (!FUpdateSource) FUpdateSource = IdleOnce<&TGtkWindow::RunUpdate>(UpdatePriority, this, "update");
+}
+
+void TGtkWindow::RunUpdate() {
+  FUpdateSource = 0;
+  FSink.NativeUpdate();
+}
+
+void TGtkWindow::BeginMoveDrag(TPoint Screen, TMouseButton Button) {
+  TPress press = CurrentPress(Screen, Button);
+  gtk_window_begin_move_drag(Window(), static_cast<gint>(press.Button), press.X, press.Y, press.Time);
+}
+
+void TGtkWindow::BeginResizeDrag(Integer HitCode, TPoint Screen, TMouseButton Button) {
+  GdkWindowEdge edge;
+  if (!EdgeOf(HitCode, edge)) return;
+  TPress press = CurrentPress(Screen, Button);
+  gtk_window_begin_resize_drag(Window(), edge, static_cast<gint>(press.Button), press.X, press.Y, press.Time);
+}
+
+void TGtkWindow::SetHint(const String& Text) {
+  gtk_widget_set_tooltip_text(FCanvas.get(), Text.empty() ? nullptr : ToUtf8(Text).c_str());
+}
+
+void TGtkWindow::SetCursor(TCursor Cursor) {
+  if (Cursor == crArrow) Cursor = crDefault;
+  GdkWindow* target = gtk_widget_get_window(FCanvas.get());
+  if (Cursor == FCursor || !target) {
+    FCursor = Cursor;
+    return;
+  }
+  FCursor = Cursor;
+  auto it = FCursors.find(Cursor);
+  if (it == FCursors.end()) {
+    const char* name = CursorName(Cursor);
+    GdkCursor* shape = name ? gdk_cursor_new_from_name(gtk_widget_get_display(FCanvas.get()), name) : nullptr;
+    it = FCursors.emplace(Cursor, TGObjectPtr<GdkCursor>(shape)).first;
+  }
+  gdk_window_set_cursor(target, it->second.get());
+}
+
+void TGtkWindow::CanvasRealized() {
+  // The shape asked for before the canvas had a window of its own.
+  TCursor shown = FCursor;
+  FCursor = crDefault;
+  SetCursor(shown);
+}
+
+Integer TGtkWindow::ScaleFactor() const { return gtk_widget_get_scale_factor(FWindow.get()); }
+
+cairo_surface_t* TGtkWindow::CreateBackBuffer(Integer Width, Integer Height) {
+  // An image that the display server can read straight from shared memory
+  // where it has that: presenting it needs no copy into an upload buffer.
+  gtk_widget_realize(FCanvas.get());
+  return gdk_window_create_similar_image_surface(gtk_widget_get_window(FCanvas.get()), CAIRO_FORMAT_RGB24, Width,
+                                                 Height, 1);
+}
+
+void TGtkWindow::SetImeFocus(bool Focused) { FKeyInput->SetImeFocus(Focused); }
+
+void TGtkWindow::SetImeCursorArea(const TRect& Client) { FKeyInput->SetImeCursorArea(Client); }
+
+void TGtkWindow::ResetIme() { FKeyInput->ResetIme(); }
+
+std::unique_ptr<TNativeWebView> TGtkWindow::CreateWebView() {
+  return std::make_unique<TGtkWebView>(GTK_OVERLAY(FOverlay.get()), FBackend.WebSession().TakeView());
+}
+
+void TGtkWindow::PreloadWebView() { FBackend.WebSession().PrepareView(); }
+
+gboolean TGtkWindow::PlaceChild(GtkWidget* Child, GdkRectangle* Allocation) {
+  return TGtkWebView::Place(Child, *Allocation);
+}
+
+Integer TGtkWindow::PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) {
+  return RunPopupMenu(Window(), Client, Items);
+}
+
+gboolean TGtkWindow::Draw(cairo_t* Cairo) {
+  if (cairo_surface_t* buffer = FSink.NativeBackBuffer()) {
+    // The buffer carries the device scale, so it paints at logical size.
+    // While a resize waits for the form to repaint, its edge pixels stretch
+    // over the new area rather than leaving it black.
+    cairo_set_source_surface(Cairo, buffer, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(Cairo), CAIRO_EXTEND_PAD);
+    cairo_set_operator(Cairo, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(Cairo);
+  }
+#ifdef VANTROPE_BENCH
+  // Benchmark builds only, when bench/ asks: when the program's first frame
+  // was drawn, on the monotonic clock, and the processor time spent until
+  // then.
+  static bool reported = false;
+  if (!std::exchange(reported, true) && std::getenv("VANTROPE_TRACE_FIRST_FRAME")) {
+    std::fprintf(stderr, "vantrope: first frame at %lld us, cpu %lld us\n",
+                 static_cast<long long>(g_get_monotonic_time()),
+                 static_cast<long long>(std::clock()) * 1000000 / CLOCKS_PER_SEC);
+  }
+#endif
+  return TRUE;
+}
+
+void TGtkWindow::TakeKeyboard() {
+  if (gtk_window_get_focus(Window())) gtk_window_set_focus(Window(), nullptr);
+}
+
+void TGtkWindow::ButtonPress(GdkEventButton* Event) {
+  TMouseButton button;
+  if (Event->type == GDK_3BUTTON_PRESS || !ButtonOf(Event->button, button)) return;
+  bool dbl = Event->type == GDK_2BUTTON_PRESS;
+  if (!dbl && FollowedByDoublePress(*Event)) return;
+  TakeKeyboard();
+  TShiftState shift = ShiftState(Event->state);
+  shift.Include(ButtonShift(button));
+  FSink.NativeMouseDown(button, ClientPoint(Event->x, Event->y), shift, dbl);
+}
+
+void TGtkWindow::ButtonRelease(GdkEventButton* Event) {
+  TMouseButton button;
+  if (!ButtonOf(Event->button, button)) return;
+  TShiftState shift = ShiftState(Event->state);
+  shift.Exclude(ButtonShift(button));
+  FSink.NativeMouseUp(button, ClientPoint(Event->x, Event->y), shift);
+}
+
+void TGtkWindow::Motion(GdkEventMotion* Event) {
+  TPoint at = ClientPoint(Event->x, Event->y);
+  TLife life = Life();
+  TCursor cursor = FSink.NativeCursorAt(at);
+  if (life.expired()) return;
+  SetCursor(cursor);
+  FSink.NativeMouseMove(at, ShiftState(Event->state));
+}
+
+void TGtkWindow::Leave(GdkEventCrossing* Event) {
+  if (Event->detail == GDK_NOTIFY_INFERIOR) return;
+  FSink.NativeMouseLeave();
+}
+
+void TGtkWindow::FocusIn(GdkEventFocus*) { FocusChanged(true); }
+
+void TGtkWindow::FocusOut(GdkEventFocus*) { FocusChanged(false); }
+
+void TGtkWindow::FocusChanged(bool Active) {
+  const bool changed = Active != FKeyInput->Active();
+  FKeyInput->SetActive(Active);
+  if (changed) FSink.NativeActivate(Active);
+}
+
+void TGtkWindow::Configured(GdkEventConfigure*) { ScheduleConfigure(); }
+
+// The window manager has placed its frame by now.
+void TGtkWindow::Mapped(GdkEvent*) { ScheduleConfigure(); }
+
+void TGtkWindow::ScheduleConfigure() {
+  if (!FConfigureSource) {
+    FConfigureSource = IdleOnce<&TGtkWindow::FlushConfigure>(ConfigurePriority, this, "configure");
+  }
+}
+
+void TGtkWindow::FlushConfigure() {
+  FConfigureSource = 0;
+  GdkWindow* window = gtk_widget_get_window(FWindow.get());
+  // Until the window manager has shown it, the window is nowhere yet.
+  if (!window || (gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN)) return;
+  // Where the window is now, asked of the server: a configure event made
+  // while the window manager was still framing the window can name the
+  // frame's old place, and no event follows when only the frame moves.
+  gint x = 0, y = 0;
+  gdk_window_get_origin(window, &x, &y);
+  TRect bounds = Bounds(x, y, gdk_window_get_width(window), gdk_window_get_height(window));
+  if (bounds == FBounds) return;
+  FBounds = bounds;
+  FSink.NativeConfigure(FBounds);
+}
+
+void TGtkWindow::StateChanged(GdkEventWindowState* Event) {
+  // Only what the window manager did to these: other changes (focus, for
+  // one) carry its last word on them, which a request may have overtaken.
+  constexpr GdkWindowState kShown =
+      GdkWindowState(GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_WITHDRAWN);
+  if (!(Event->changed_mask & kShown)) return;
+  // A hidden window is withdrawn, not minimised.
+  const GdkWindowState state = Event->new_window_state;
+  if (state & GDK_WINDOW_STATE_WITHDRAWN) return;
+  Report(state & GDK_WINDOW_STATE_ICONIFIED   ? wsMinimized
+         : state & GDK_WINDOW_STATE_MAXIMIZED ? wsMaximized
+                                              : wsNormal);
+}
+
+// The form decides whether it closes.
+void TGtkWindow::CloseRequested(GdkEvent*) { FSink.NativeCloseRequest(); }
+
+void TGtkWindow::ScaleChanged(GParamSpec*) {
+  Integer scale = gtk_widget_get_scale_factor(FWindow.get());
+  if (scale == FScale) return;
+  FScale = scale;
+  // The form checks its back buffer against the scale when it hears of
+  // its bounds.
+  FSink.NativeConfigure(FBounds);
+}
