@@ -1,16 +1,11 @@
 #include "app/uFmNoBorderCustom.h"
 
-#include "LookupHost.h"
 #include "controls/WinApi.h"
 #include "core/Resources.h"
 #include "kit/Kit.h"
 #include "streaming/FormReader.h"
 
 TFmNoBorderCustom* FmNoBorderCustom = nullptr;
-
-String LookupAddress(const String& Name) { return u"http://" + String(kLookupHost) + u"/g/#username=" + Name; }
-
-String VendorHomeAddress() { return u"http://" + String(kLookupHost); }
 
 TFmNoBorderCustom::TFmNoBorderCustom(TComponent* AOwner) : TForm(AOwner) {
   ReadComponentRes(u"uFmNoBorderCustom.form", this);
@@ -57,6 +52,17 @@ void TFmNoBorderCustom::showWeb(const String& _url) {
   FcanSize = true;
   Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
 }
+
+void TFmNoBorderCustom::SetLookupSite(const TLookupSite& Site) {
+  FSite = Site;
+  lbUrl->SetCaption(FromUtf8(FSite.Authority()));
+}
+
+String TFmNoBorderCustom::LookupAddress(const String& Name) const {
+  return FromUtf8(FSite.Url()) + u"/g/#username=" + Name;
+}
+
+String TFmNoBorderCustom::VendorHomeAddress() const { return FromUtf8(FSite.Url()); }
 
 void TFmNoBorderCustom::lbUrlClick(TObject*) {
   ShellExecuteW(nullptr, u"open", VendorHomeAddress(), u"", u"", SW_SHOW);

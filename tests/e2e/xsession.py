@@ -126,8 +126,8 @@ class Session:
         self.window = None
         self.shots = 0
 
-    def start(self, args, **kw):
-        p = subprocess.Popen(args, env=self.env, start_new_session=True, **kw)
+    def start(self, args, env=None, **kw):
+        p = subprocess.Popen(args, env=env or self.env, start_new_session=True, **kw)
         self.procs.append(p)
         return p
 
@@ -176,14 +176,19 @@ class Session:
             raise Failure("%s failed: %s" % (" ".join(args), r.stderr.strip()))
         return r.stdout
 
-    def launch(self, args=(), wrapper=(), timeout=20):
-        """Starts the program (under `wrapper`, a command prefix, if given)
-        and waits for its window."""
-        with open(self.program_log, "wb") as log:
-            self.program = self.start(list(wrapper) + [self.program_path] + list(args),
-                                      stdout=log, stderr=subprocess.STDOUT)
+    def launch(self, args=(), wrapper=(), timeout=20, env=None):
+        """Starts the program (under `wrapper`, a command prefix, if given,
+        with `env` in place of the session's environment) and waits for its
+        window."""
+        self.run_program(args, wrapper, env)
         self.window = wait_until(lambda: self.find(TITLE), timeout, "the window did not appear")
         time.sleep(0.5)
+
+    def run_program(self, args=(), wrapper=(), env=None):
+        """Starts the program and returns; its output goes to output()."""
+        with open(self.program_log, "wb") as log:
+            self.program = self.start(list(wrapper) + [self.program_path] + list(args), env=env,
+                                      stdout=log, stderr=subprocess.STDOUT)
 
     def output(self):
         try:
@@ -287,6 +292,11 @@ class Session:
                 if name.startswith("WebKitWebProces"):  # the kernel keeps 15 characters
                     found.append(pid)
         return found
+
+
+def site_option(port):
+    """The option that points the program at the local site on port."""
+    return "--site=http://127.0.0.1:%d" % port
 
 
 def start_display(start, env, screen=SCREEN):
