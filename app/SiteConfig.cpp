@@ -16,6 +16,13 @@ struct TErrorFree {
 };
 using TErrorPtr = std::unique_ptr<GError, TErrorFree>;
 
+// GLib's message, to go inside a sentence of ours.
+std::string Reason(const TErrorPtr& Error) {
+  std::string text = Error->message;
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
 TSiteChoice Refused(TSiteOrigin Origin, std::string Error) {
   return {Origin, std::nullopt, std::move(Error)};
 }
@@ -40,7 +47,7 @@ std::optional<TSiteChoice> FromKeyFile(const std::string& Path) {
   gsize length = 0;
   if (!g_file_get_contents(Path.c_str(), &contents, &length, &raw)) {
     // Missing, a folder, not readable: as if there were none.
-    TErrorPtr error(raw);
+    g_clear_error(&raw);
     return std::nullopt;
   }
   std::unique_ptr<gchar, decltype(&g_free)> text(contents, g_free);
@@ -48,14 +55,14 @@ std::optional<TSiteChoice> FromKeyFile(const std::string& Path) {
   if (!g_key_file_load_from_data(file.get(), text.get(), length, G_KEY_FILE_NONE, &raw)) {
     TErrorPtr error(raw);
     return Refused(TSiteOrigin::KeyFile,
-                   "The file " + Path + " cannot be read as a key file: " + error->message + ".");
+                   "The file " + Path + " cannot be read as a key file: " + Reason(error) + ".");
   }
   if (!g_key_file_has_key(file.get(), kGroup, kKey, nullptr)) return std::nullopt;
   gchar* value = g_key_file_get_string(file.get(), kGroup, kKey, &raw);
   if (!value) {
     TErrorPtr error(raw);
     return Refused(TSiteOrigin::KeyFile,
-                   "The site given " + InKeyFile(Path) + " cannot be read: " + error->message + ".");
+                   "The site given " + InKeyFile(Path) + " cannot be read: " + Reason(error) + ".");
   }
   const std::string site(value);
   g_free(value);

@@ -55,7 +55,12 @@ void TFmNoBorderCustom::showWeb(const String& _url) {
 
 void TFmNoBorderCustom::SetLookupSite(const TLookupSite& Site) {
   FSite = Site;
+  // The link sizes itself to its text. It keeps its right edge, to which
+  // it is anchored, so that a longer host grows into the footer rather
+  // than past the window's edge.
+  const Integer right = lbUrl->Left() + lbUrl->Width();
   lbUrl->SetCaption(FromUtf8(FSite.Authority()));
+  lbUrl->SetLeft(right - lbUrl->Width());
 }
 
 String TFmNoBorderCustom::LookupAddress(const String& Name) const {

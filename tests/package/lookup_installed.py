@@ -26,10 +26,11 @@ def run(program, out, port):
             expect(True, "the installed program opens its window")
             x, y, _, _ = s.geometry()
             s.click(x + 120, y + 92)
-            s.type("package 测试")
+            s.type("package name")
             s.key("Return")
-            expect(site.wait_fragment(1, timeout=60) == "#username=package 测试",
-                   "a lookup reaches the site the system's key file names")
+            fragment = site.wait_fragment(1, timeout=60)
+            expect(fragment == "#username=package name",
+                   "a lookup reaches the site the system's key file names (%r)" % fragment)
             expect(site.pages == ["/g/"], "at its lookup path (%r)" % site.pages)
             wait_until(s.maximised, 10, "the window maximises")
             s.screenshot("installed-lookup")

@@ -100,4 +100,10 @@ TEST_F(SiteConfigTest, AFileThatIsNoKeyFileIsAnError) {
   const std::string start = "The file " + user + " cannot be read as a key file: ";
   EXPECT_EQ(choice.Error.substr(0, start.size()), start) << choice.Error;
   EXPECT_EQ(choice.Error.back(), '.');
+
+  Write(sources.UserConfigDir, "[Lookup]\nSite=http://user.example\xff\n");
+  choice = ChooseLookupSite(sources);
+  EXPECT_FALSE(choice.Site);
+  const std::string value = "The site given in " + user + " (key Site in group [Lookup]) cannot be read: ";
+  EXPECT_EQ(choice.Error.substr(0, value.size()), value) << "not UTF-8: " << choice.Error;
 }
