@@ -1,21 +1,60 @@
-// The program: one lookup window; the process ends with code 0 when it closes.
+// The program: reads its command line and its site, then shows one lookup
+// window; the process ends with code 0 when it closes. A bad command line
+// or site ends it with code 2, no display with code 1.
 #include <cstdio>
 
+#include "BuildInfo.h"
+#include "app/CommandLine.h"
+#include "app/SiteConfig.h"
 #include "app/uFmNoBorderCustom.h"
 #include "backend/gtk/GtkBackend.h"
+#include "backend/gtk/GtkStartup.h"
 #include "controls/Forms.h"
+#include "controls/WinApi.h"
 
-int main() {
+namespace {
+constexpr int kUsageStatus = 2;
+
+bool StartDesktop(int* argc, char*** argv) {
+  // After the options are read: usage lines keep the command's own name.
+  PrepareGtkStart(kApplicationId);
   try {
-    InstallGtkBackend(nullptr, nullptr);
+    InstallGtkBackend(argc, argv);
   } catch (const Exception& e) {
     std::fprintf(stderr, "vantrope: %s\n", ToUtf8(e.Message()).c_str());
-    return 1;
+    return false;
   }
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const TCommandLine line = ParseCommandLine(&argc, &argv, GtkOptionGroup());
+  if (line.ExitStatus) {
+    std::fputs(line.Output.c_str(), stdout);
+    if (!line.Error.empty()) std::fprintf(stderr, "vantrope: %s\n", line.Error.c_str());
+    return *line.ExitStatus;
+  }
+  const TSiteChoice site = ChooseLookupSite(DesktopSiteSources(line.Site));
+  if (!site.Site) std::fprintf(stderr, "vantrope: %s\n", site.Error.c_str());
+  if (!site.Site && site.Origin == TSiteOrigin::Option) return kUsageStatus;
+
+  const bool desktop = StartDesktop(&argc, &argv);
+  if (!site.Site) {
+    // A key file is wrong: say so on the desktop too, where a program
+    // started from a menu has no terminal to print to.
+    if (desktop) {
+      Application->Initialize();
+      MessageBoxW(nullptr, FromUtf8(site.Error), u"Vantrope", MB_OK | MB_ICONERROR);
+    }
+    return kUsageStatus;
+  }
+  if (!desktop) return 1;
   Application->Initialize();
   Application->SetMainFormOnTaskBar(true);
   Application->SetTitle(u"DorimelVantrope");
   Application->CreateForm(FmNoBorderCustom);
+  FmNoBorderCustom->SetLookupSite(*site.Site);
   Application->Run();
   return 0;
 }

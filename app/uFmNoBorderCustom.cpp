@@ -1,16 +1,11 @@
 #include "app/uFmNoBorderCustom.h"
 
-#include "LookupHost.h"
 #include "controls/WinApi.h"
 #include "core/Resources.h"
 #include "kit/Kit.h"
 #include "streaming/FormReader.h"
 
 TFmNoBorderCustom* FmNoBorderCustom = nullptr;
-
-String LookupAddress(const String& Name) { return u"http://" + String(kLookupHost) + u"/g/#username=" + Name; }
-
-String VendorHomeAddress() { return u"http://" + String(kLookupHost); }
 
 TFmNoBorderCustom::TFmNoBorderCustom(TComponent* AOwner) : TForm(AOwner) {
   // The resource names the kit's classes and this form's fields and methods.
@@ -59,6 +54,22 @@ void TFmNoBorderCustom::showWeb(const String& _url) {
   FcanSize = true;
   Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
 }
+
+void TFmNoBorderCustom::SetLookupSite(const TLookupSite& Site) {
+  FSite = Site;
+  // The link sizes itself to its text. It keeps its right edge, to which
+  // it is anchored, so that a longer host grows into the footer rather
+  // than past the window's edge.
+  const Integer right = lbUrl->Left() + lbUrl->Width();
+  lbUrl->SetCaption(FromUtf8(FSite.Authority()));
+  lbUrl->SetLeft(right - lbUrl->Width());
+}
+
+String TFmNoBorderCustom::LookupAddress(const String& Name) const {
+  return FromUtf8(FSite.Url()) + u"/g/#username=" + Name;
+}
+
+String TFmNoBorderCustom::VendorHomeAddress() const { return FromUtf8(FSite.Url()); }
 
 void TFmNoBorderCustom::lbUrlClick(TObject*) {
   ShellExecuteW(nullptr, u"open", VendorHomeAddress(), u"", u"", SW_SHOW);

@@ -2,6 +2,7 @@
 // into a maximised browsing window after the first lookup.
 #pragma once
 
+#include "app/LookupSite.h"
 #include "controls/ExtCtrls.h"
 #include "controls/Forms.h"
 #include "controls/StdCtrls.h"
@@ -34,6 +35,14 @@ class TFmNoBorderCustom : public TForm {
   // Loads _url into the browser and switches to browsing mode.
   void showWeb(const String& _url);
 
+  // The site names are looked up at (the build's default until set); the
+  // footer link shows its host and port.
+  void SetLookupSite(const TLookupSite& Site);
+  // The site + "/g/#username=" + Name, unencoded.
+  String LookupAddress(const String& Name) const;
+  // The site itself: what the footer link opens.
+  String VendorHomeAddress() const;
+
   // Event handlers, bound by name from the form resource.
   void btQueryClick(TObject* Sender);
   void lbUrlClick(TObject* Sender);
@@ -57,6 +66,7 @@ class TFmNoBorderCustom : public TForm {
  protected:
   TRect FlpRect;
   bool FcanSize = false;
+  TLookupSite FSite = BuildDefaultSite();
 
   void Resizing(TWindowState State) override;
   // Whether the windowless child under the pointer counts as caption.
@@ -72,10 +82,5 @@ class TFmNoBorderCustom : public TForm {
 };
 
 extern TFmNoBorderCustom* FmNoBorderCustom;
-
-// "http://" + the lookup host + "/g/#username=" + Name, unencoded.
-String LookupAddress(const String& Name);
-// "http://" + the lookup host.
-String VendorHomeAddress();
 
 void RegisterAppClasses();

@@ -11,8 +11,8 @@ printing medians and ratios.
   lookup: Enter in the box -> the lookup page has loaded, the box having
       been clicked and typed into first as a user would; against
       bench/bare_webkit.c's exec -> the same page loaded. Pages come from a
-      local site at 127.0.0.1:18765, the host the vantrope-e2e build looks
-      names up at; the page tells the site when it has loaded (its script
+      local site at 127.0.0.1:18765, which the program is pointed at with
+      --site; the page tells the site when it has loaded (its script
       runs as the last of it), the same for both programs.
   idle: the lookup window, shown and then left unfocused (another window
       takes the focus), is watched for a few seconds: context switches of
@@ -248,7 +248,7 @@ def click_box(session):
 
 def lookup_run(session, program):
     """(ms Enter -> page loaded, MiB peak with children before Enter)."""
-    run = Program(session, [program])
+    run = Program(session, [program, "--site=http://127.0.0.1:%d" % PORT])
     try:
         run.wait_for(FRAME)
         click_box(session)
@@ -319,10 +319,10 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=5.0)
     a = parser.parse_args()
     build = os.path.abspath(a.build)
-    program, lookup_program = os.path.join(build, "vantrope"), os.path.join(build, "vantrope-e2e")
+    program = os.path.join(build, "vantrope")
     bare_window = os.path.join(build, "bench", "bare_window")
     bare_webkit = os.path.join(build, "bench", "bare_webkit")
-    for path in (program, lookup_program, bare_window, bare_webkit):
+    for path in (program, bare_window, bare_webkit):
         if not os.access(path, os.X_OK):
             print("missing %s: build %s first" % (path, build))
             return 2
@@ -352,7 +352,7 @@ def main():
             if wanted("lookup"):
                 ours, bare = [], []
                 for _ in range(a.runs):
-                    ours.append(lookup_run(s, lookup_program))
+                    ours.append(lookup_run(s, program))
                     bare.append(bare_lookup_run(s, bare_webkit))
                 o, b = median(r[0] for r in ours), median(bare)
                 print("\nlookup            %28s %12s %12s %8s" % ("", "program", "bare WebKit", "ratio"))

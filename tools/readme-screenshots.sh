@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target vantrope vantrope-e2e >/dev/null
+cmake --build build --target vantrope >/dev/null
 source scripts/virtual-display.sh
 vantrope_start_display 1920x1080
 build/vantrope &
@@ -16,7 +16,7 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 40))+$((X - 20))+$((Y - 20))" docs/lookup-mode.png
 kill $pid
 shots=$(mktemp -d)
-python3 tests/e2e/run_app_e2e.py --program build/vantrope-e2e --out "$shots" >/dev/null
+python3 tests/e2e/run_app_e2e.py --program build/vantrope --out "$shots" >/dev/null
 convert "$shots"/*-browsing-mode.png -resize 50% docs/browsing-mode.png
 rm -rf "$shots"
 echo "docs/lookup-mode.png and docs/browsing-mode.png"

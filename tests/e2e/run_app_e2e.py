@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Drives the lookup program on a virtual display against a local site.
 
-The program under test is built with its lookup host pointed at
-127.0.0.1:PORT, where this script serves a lookup page that reports the
+The program is pointed with --site at 127.0.0.1:PORT, where this script
+serves a lookup page that reports the
 address fragment it was opened with, and a home page. A test handler for
 http addresses, installed in a private desktop configuration, records what
 the program asks the desktop to open. Results are read from the window
@@ -13,7 +13,7 @@ failure.
 import sys
 import time
 
-from xsession import SCREEN, TITLE, Session, Site, expect, near, script_main, wait_until
+from xsession import SCREEN, TITLE, Session, Site, expect, near, script_main, site_option, wait_until
 
 SKIN = (0, 166, 218)
 PAGE = (0xFF, 0xE9, 0xC0)  # the lookup page's background
@@ -23,7 +23,7 @@ def run(program, out, port):
     site = Site(port)
     try:
         with Session(program, out) as s:
-            s.launch()
+            s.launch([site_option(port)])
             x, y, w, h = s.geometry()
             expect((w, h) == (381, 179), "the window opens 381 x 179 (got %dx%d)" % (w, h))
             expect(abs(x - (SCREEN[0] - 381) // 2) <= 1 and abs(y - (SCREEN[1] - 179) // 2) <= 1,

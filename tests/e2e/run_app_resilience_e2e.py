@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Hard names and a crashed page, on the real lookup program.
 
-Drives `vantrope-e2e` (its lookup host is the local site) under Xvfb and
+Drives the program, pointed at the local site with --site, under Xvfb and
 openbox. A web process killed before the first lookup does not stop it.
 Names of 10,000 characters (built in the box with its own copy
 and paste), emoji, right-to-left text with '/', '?' and '#' inside each
@@ -16,7 +16,7 @@ import signal
 import sys
 import time
 
-from xsession import TITLE, Session, Site, expect, script_main, wait_until
+from xsession import TITLE, Session, Site, expect, script_main, site_option, wait_until
 
 
 def lookup(s, site, keys):
@@ -39,7 +39,7 @@ def run(program, out, port):
     site = Site(port)
     try:
         with Session(program, out) as s:
-            s.launch()
+            s.launch([site_option(port)])
             x, y, _, _ = s.geometry()
             s.click(x + 120, y + 92)
 

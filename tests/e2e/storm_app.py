@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Random input on the real lookup program for a fixed time.
 
-Runs the program (built with its lookup host pointed at the local site, as
-`vantrope-e2e`) under Xvfb and openbox and sends it random xdotool input:
-pointer moves, clicks of every button, double clicks, drags, keys with and
-without Ctrl and Shift, typed Latin, CJK and emoji text, and Enter. It
+Runs the program, pointed at the local site with --site, under Xvfb and
+openbox and sends it random xdotool input: pointer moves, clicks of every
+button, double clicks, drags, keys with and without Ctrl and Shift, typed
+Latin, CJK and emoji text, and Enter. It
 answers message boxes, checking that each is the empty-name one (the same
 size as the one the program shows for an empty box), brings the window
 back when it is minimised or dragged away, and never presses the close
@@ -13,7 +13,7 @@ and its resident memory (VmRSS) must not have grown by more than
 --rss-growth-mib since the end of the warm-up (the first quarter of the
 run). Everything it started is stopped again, also on failure.
 
-    storm_app.py --program build/vantrope-e2e --seconds 60 --out /tmp/storm
+    storm_app.py --program build/vantrope --seconds 60 --out /tmp/storm
 """
 import argparse
 import os
@@ -21,7 +21,7 @@ import random
 import sys
 import time
 
-from xsession import SCREEN, TITLE, Failure, Session, Site, expect, wait_until
+from xsession import SCREEN, TITLE, Failure, Session, Site, expect, site_option, wait_until
 
 # Keys the window or its box reacts to, alone or with Ctrl or Shift. No Alt
 # combinations: the window manager binds some of them (Alt+F4 closes).
@@ -181,7 +181,7 @@ def run(program, out, port, seconds, seed, bound_mib):
     site = Site(port)
     try:
         with Session(program, out) as s:
-            s.launch()
+            s.launch([site_option(port)])
             storm = Storm(s, site, rng)
             storm.refresh()
             # The empty-name message box, to know it again by its size.

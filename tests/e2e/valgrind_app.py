@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """One run of the real lookup program under valgrind's memcheck.
 
-Starts `vantrope-e2e` (its lookup host is the local site) under memcheck on
-a virtual display, and uses it as a person would: the empty-name message,
+Starts the program, pointed at the local site with --site, under memcheck
+on a virtual display, and uses it as a person would: the empty-name message,
 two lookups, restore, maximise, minimise and back, the footer
 link, and the close button, so that the program ends by itself and
 memcheck checks for leaks at its exit. The web processes run outside
@@ -10,7 +10,7 @@ valgrind. tests/valgrind.supp holds the suppressions, each for memory that
 a system library owns; what is left must be no memory error and no
 definite leak. Memcheck's log is kept in --out. Slow: a few minutes.
 
-    tests/e2e/valgrind_app.py --program build/vantrope-e2e --out /tmp/memcheck
+    tests/e2e/valgrind_app.py --program build/vantrope --out /tmp/memcheck
 """
 import glob
 import os
@@ -18,7 +18,7 @@ import re
 import sys
 import time
 
-from xsession import SCREEN, TITLE, Session, Site, expect, script_main, wait_until
+from xsession import SCREEN, TITLE, Session, Site, expect, script_main, site_option, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SUPPRESSIONS = os.path.join(HERE, "..", "valgrind.supp")
@@ -62,7 +62,7 @@ def run(program, out, port):
             for old in glob.glob(os.path.join(out, "memcheck.*.log")):
                 os.remove(old)
             log = os.path.join(out, "memcheck.%p.log")
-            s.launch(wrapper=["valgrind", "--tool=memcheck", "--leak-check=full",
+            s.launch([site_option(port)], wrapper=["valgrind", "--tool=memcheck", "--leak-check=full",
                               "--show-leak-kinds=definite,possible", "--errors-for-leak-kinds=definite",
                               "--num-callers=50", "--child-silent-after-fork=yes", "--gen-suppressions=all",
                               "--suppressions=" + SUPPRESSIONS, "--log-file=" + log], timeout=300)

@@ -128,8 +128,8 @@ class Session:
         self.window = None
         self.shots = 0
 
-    def start(self, args, **kw):
-        p = subprocess.Popen(args, env=self.env, start_new_session=True, **kw)
+    def start(self, args, env=None, **kw):
+        p = subprocess.Popen(args, env=env or self.env, start_new_session=True, **kw)
         self.procs.append(p)
         return p
 
@@ -178,14 +178,19 @@ class Session:
             raise Failure("%s failed: %s" % (" ".join(args), r.stderr.strip()))
         return r.stdout
 
-    def launch(self, args=(), wrapper=(), timeout=20, title=TITLE):
-        """Starts the program (under `wrapper`, a command prefix, if given)
-        and waits for its window, called `title`."""
-        with open(self.program_log, "wb") as log:
-            self.program = self.start(list(wrapper) + [self.program_path] + list(args),
-                                      stdout=log, stderr=subprocess.STDOUT)
+    def launch(self, args=(), wrapper=(), timeout=20, title=TITLE, env=None):
+        """Starts the program (under `wrapper`, a command prefix, if given,
+        with `env` in place of the session's environment) and waits for its
+        window, called `title`."""
+        self.run_program(args, wrapper, env)
         self.window = wait_until(lambda: self.find(title), timeout, "the window did not appear")
         time.sleep(0.5)
+
+    def run_program(self, args=(), wrapper=(), env=None):
+        """Starts the program and returns; its output goes to output()."""
+        with open(self.program_log, "wb") as log:
+            self.program = self.start(list(wrapper) + [self.program_path] + list(args), env=env,
+                                      stdout=log, stderr=subprocess.STDOUT)
 
     def finish(self, timeout=10):
         """Waits for the program to end by itself; its exit code."""
@@ -327,6 +332,11 @@ class Pixels:
         """How many pixels of area (left, top, right, bottom) satisfy predicate."""
         left, top, right, bottom = area
         return sum(1 for y in range(top, bottom) for x in range(left, right) if predicate(self.at(x, y)))
+
+
+def site_option(port):
+    """The option that points the program at the local site on port."""
+    return "--site=http://127.0.0.1:%d" % port
 
 
 def start_display(start, env, screen=SCREEN):

@@ -67,7 +67,7 @@ def main():
                         layer = layer_of(target)
                         if layer is None:
                             # Generated headers of the program's own build only.
-                            if folder == "app" and target == "LookupHost.h":
+                            if folder == "app" and target == "BuildInfo.h":
                                 continue
                             faults.append(f"{rel}:{number}: '{target}' does not name its layer")
                         elif layer not in allowed:

@@ -186,3 +186,20 @@ TEST_F(AppFixture, HintsFollowThePointer) {
   w.MouseMove(150, 60);
   EXPECT_EQ(w.Hint(), u"");
 }
+
+TEST_F(AppFixture, ASiteSetAtRunTimeMakesTheAddressesAndTheLinkCaption) {
+  const Integer left = Fm->lbUrl->Left(), right = Fm->lbUrl->Left() + Fm->lbUrl->Width();
+  Fm->SetLookupSite({"https", "lookup.example.net", "8443"});
+  THeadlessWindow& w = Start();
+  EXPECT_EQ(Fm->lbUrl->Caption(), u"lookup.example.net:8443");
+  EXPECT_EQ(Fm->lbUrl->Left() + Fm->lbUrl->Width(), right) << "the link keeps its right edge";
+  EXPECT_LT(Fm->lbUrl->Left(), left) << "and grows to the left";
+  w.Click(Fm->imgBottomLogo->Left() + 5, Fm->imgBottomLogo->Top() + 5);
+  EXPECT_EQ(Headless().ShellOpens(), std::vector<String>{u"https://lookup.example.net:8443"});
+  Fm->etwanwan->SetText(u" 旺旺 ");
+  Fm->btQueryClick(Fm->btQuery);
+  ASSERT_NE(WebView(), nullptr);
+  EXPECT_EQ(WebView()->Navigations().back(), u"https://lookup.example.net:8443/g/#username=旺旺");
+  EXPECT_EQ(Fm->ClientWidth() - (Fm->lbUrl->Left() + Fm->lbUrl->Width()), 381 - right)
+      << "still anchored to the right in browsing mode";
+}

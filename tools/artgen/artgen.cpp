@@ -4,10 +4,14 @@
 //
 // skin.png (1000 x 40, RGB), logo.png (62 x 21, RGBA), the Query button's
 // two faces (60 x 20), the caption buttons' normal, pointer-over and
-// pressed faces (28 x 31 each) and the icon in seven sizes. Everything is
-// drawn on whole pixels so the glyphs stay crisp when shown 1:1.
+// pressed faces (28 x 31 each), the icon in nine sizes from 16 to 256 and
+// as a scalable icon.svg. Everything is drawn on whole pixels so the glyphs
+// stay crisp when shown 1:1.
+#include <cairo-svg.h>
+#include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -167,27 +171,42 @@ void CaptionButton(const std::string& kind) {
   });
 }
 
-// A rounded blue tile with a white magnifier.
+// A rounded blue tile with a white magnifier, size units square.
+void PaintIcon(cairo_t* cr, int size) {
+  double s = size / 96.0;
+  RoundedRect(cr, 4 * s, 4 * s, 88 * s, 88 * s, 18 * s);
+  TPatternPtr p(cairo_pattern_create_linear(0, 0, 0, size));
+  cairo_pattern_add_color_stop_rgb(p.get(), 0, 0.10, 0.74, 0.93);
+  cairo_pattern_add_color_stop_rgb(p.get(), 1, kPressed.r, kPressed.g, kPressed.b);
+  cairo_set_source(cr, p.get());
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, std::max(1.5, 9 * s));
+  cairo_arc(cr, 42 * s, 42 * s, 20 * s, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, std::max(2.0, 12 * s));
+  cairo_move_to(cr, 58 * s, 58 * s);
+  cairo_line_to(cr, 74 * s, 74 * s);
+  cairo_stroke(cr);
+}
+
 void Icon(int size) {
   std::string name = "icon_" + std::to_string(size) + ".png";
-  Draw(name.c_str(), size, size, CAIRO_FORMAT_ARGB32, [size](cairo_t* cr) {
-    double s = size / 96.0;
-    RoundedRect(cr, 4 * s, 4 * s, 88 * s, 88 * s, 18 * s);
-    TPatternPtr p(cairo_pattern_create_linear(0, 0, 0, size));
-    cairo_pattern_add_color_stop_rgb(p.get(), 0, 0.10, 0.74, 0.93);
-    cairo_pattern_add_color_stop_rgb(p.get(), 1, kPressed.r, kPressed.g, kPressed.b);
-    cairo_set_source(cr, p.get());
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_line_width(cr, std::max(1.5, 9 * s));
-    cairo_arc(cr, 42 * s, 42 * s, 20 * s, 0, 2 * M_PI);
-    cairo_stroke(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, std::max(2.0, 12 * s));
-    cairo_move_to(cr, 58 * s, 58 * s);
-    cairo_line_to(cr, 74 * s, 74 * s);
-    cairo_stroke(cr);
-  });
+  Draw(name.c_str(), size, size, CAIRO_FORMAT_ARGB32, [size](cairo_t* cr) { PaintIcon(cr, size); });
+}
+
+// The same drawing as vectors, on a 128-unit canvas.
+void ScalableIcon() {
+  std::string path = gOut + "/icon.svg";
+  TSurfacePtr s(cairo_svg_surface_create(path.c_str(), 128, 128));
+  cairo_svg_surface_set_document_unit(s.get(), CAIRO_SVG_UNIT_PX);
+  PaintIcon(TCairoPtr(cairo_create(s.get())).get(), 128);
+  cairo_surface_finish(s.get());
+  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+    ++gFailures;
+  }
 }
 }  // namespace
 
@@ -202,6 +221,7 @@ int main(int argc, char** argv) {
   QueryFace("query.png", kQueryFace);
   QueryFace("query_hover.png", {1, 1, 1});
   for (const char* kind : {"minimize", "maximize", "restore", "close"}) CaptionButton(kind);
-  for (int size : {96, 72, 64, 48, 32, 24, 16}) Icon(size);
+  for (int size : {256, 128, 96, 72, 64, 48, 32, 24, 16}) Icon(size);
+  ScalableIcon();
   return gFailures == 0 ? 0 : 1;
 }

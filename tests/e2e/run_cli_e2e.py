@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""The program's command line, with no display at all: --help, --help-all
+and --version answer and exit 0 without opening a window; an unknown option,
+a stray argument or a bad --site exit 2 with one line on stderr; a bad site
+in a key file is reported and exits 2 even where no message box can be
+shown; a good one with no display is the display error, status 1.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--version", required=True, help="the version the build was configured with")
+    a = parser.parse_args()
+    failures = []
+    home = tempfile.mkdtemp(prefix="vantrope-cli-")
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env.update(LC_ALL="C.UTF-8", HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_CONFIG_DIRS=os.path.join(home, "system"))
+
+    def run(*args):
+        r = subprocess.run([a.program] + list(args), env=env, capture_output=True, text=True, timeout=20)
+        return r.returncode, r.stdout, r.stderr
+
+    def check(condition, what, got):
+        print(("ok  " if condition else "FAIL ") + what + ("" if condition else " (got %r)" % (got,)))
+        if not condition:
+            failures.append(what)
+
+    code, out, err = run("--help")
+    check(code == 0 and err == "", "--help exits 0 without a display", (code, err))
+    for text in ("Usage:", "--site=URL", "--version", "--help-all", "vantrope/vantrope.conf", "http://vantrope.test"):
+        check(text in out, "--help names %s" % text, out)
+    code, out, err = run("--help-all")
+    check(code == 0 and "--display=DISPLAY" in out, "--help-all lists GTK's options", (code, out[-300:]))
+
+    code, out, err = run("--version")
+    check((code, out, err) == (0, "vantrope %s\n" % a.version, ""), "--version prints vantrope %s" % a.version,
+          (code, out, err))
+
+    for args, named in ((["--bogus"], "--bogus"), (["--site"], "--site"),
+                        (["extra"], 'unexpected argument "extra"')):
+        code, out, err = run(*args)
+        check(code == 2 and out == "" and err.count("\n") == 1 and named in err and err.startswith("vantrope: "),
+              "%s: status 2 and one line naming it" % " ".join(args), (code, out, err))
+
+    code, out, err = run("--site=http://vantrope.test/g/")
+    check((code, out, err) == (2, "", 'vantrope: The site "http://vantrope.test/g/" given with --site has a path '
+                                      '("/g/"); give only the scheme, host and port.\n'),
+          "a bad --site: status 2 and the message", (code, out, err))
+
+    conf = os.path.join(env["XDG_CONFIG_HOME"], "vantrope", "vantrope.conf")
+    os.makedirs(os.path.dirname(conf))
+    with open(conf, "w") as f:
+        f.write("[Lookup]\nSite=gopher://vantrope.test\n")
+    code, out, err = run()
+    first = err.splitlines()[0] if err else ""
+    check(code == 2 and first == 'vantrope: The site "gopher://vantrope.test" given in %s (key Site in group '
+          '[Lookup]) has the scheme "gopher"; only http and https are allowed.' % conf,
+          "a bad key file without a display: the message and status 2", (code, err))
+
+    with open(conf, "w") as f:
+        f.write("[Lookup]\nSite=http://127.0.0.1:9\n")
+    code, out, err = run()
+    check(code == 1 and "Cannot open a display" in err, "no display: status 1 and why", (code, err))
+
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
