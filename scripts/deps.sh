@@ -6,7 +6,7 @@ set -euo pipefail
 VANTROPE_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev libpango1.0-dev libpng-dev zlib1g-dev
-  fonts-noto-cjk fonts-dejavu-core
+  fonts-noto-cjk fonts-arphic-uming fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils imagemagick python3 procps
 )
