@@ -9,7 +9,7 @@ VANTROPE_RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev
   libpng-dev zlib1g-dev
-  fonts-noto-cjk fonts-dejavu-core
+  fonts-noto-cjk fonts-arphic-uming fonts-dejavu-core
   # ./run without a display: a virtual one, a window manager, screenshots.
   xvfb xauth openbox xdotool x11-utils imagemagick
 )

@@ -24,17 +24,20 @@ constexpr const char* kLatinFallback = "DejaVu Sans";
 // Windows faces that fontconfig has no alias for, and the installed face
 // that takes each one's place. Faces not listed here go to fontconfig as
 // they are (it knows metric-compatible stand-ins for Arial and the like).
+constexpr const char* kSongFaces = "AR PL UMing CN,Noto Serif CJK SC";
 struct TFaceStandIn {
   const char16_t* Windows;
   const char* Installed;
 };
 constexpr TFaceStandIn kStandIns[] = {
-    // The Song faces are bitmap-crisp at 12 px on Windows; the Noto sans
-    // face stays readable at that size where the serif one's hairlines fade.
-    {u"宋体", "Noto Sans CJK SC"},
-    {u"SimSun", "Noto Sans CJK SC"},
-    {u"新宋体", "Noto Sans CJK SC"},
-    {u"NSimSun", "Noto Sans CJK SC"},
+    // Song (Ming) faces: UMing carries hand-tuned bitmaps for 12 to 16 px,
+    // as crisp as the named faces, and stands no taller than they do, so
+    // text fits the labels laid out for them. The serif Noto face is the
+    // outline stand-in where UMing is missing.
+    {u"宋体", kSongFaces},
+    {u"SimSun", kSongFaces},
+    {u"新宋体", kSongFaces},
+    {u"NSimSun", kSongFaces},
     {u"黑体", "Noto Sans CJK SC"},
     {u"SimHei", "Noto Sans CJK SC"},
     {u"微软雅黑", "Noto Sans CJK SC"},

@@ -1,10 +1,18 @@
 #include "AppFixture.h"
 
 namespace {
-enum TBoxState { tipShowing, oneCharCaretAfter, oneCharCaretBefore, twoCharsCaretAtEnd, allSelected, emptyNoTip };
+enum TBoxState {
+  tipShowing,
+  oneCharCaretAfter,
+  oneCharCaretBefore,
+  twoCharsCaretAtEnd,
+  allSelected,
+  emptyNoTip,
+  tipPartSelected
+};
 
 const char* StateName(TBoxState s) {
-  static const char* names[] = {"tip", "a|", "|a", "ab|", "[abc]", "empty, no tip"};
+  static const char* names[] = {"tip", "a|", "|a", "ab|", "[abc]", "empty, no tip", "tip, part selected"};
   return names[s];
 }
 }  // namespace
@@ -42,6 +50,12 @@ class AppInputTest : public AppFixture {
         e->SetShowingTip(true);
         e->SetShowingTip(false);
         break;
+      case tipPartSelected:  // "输[入旺]旺名称"
+        e->SetText(u"");
+        e->SetShowingTip(true);
+        e->SetSelStart(1);
+        e->SetSelLength(2);
+        break;
     }
   }
 };
@@ -67,6 +81,10 @@ TEST_F(AppInputTest, KeyDownRowsFirstMatchWins) {
       {oneCharCaretBefore, VK_BACK, false, false, u"a"},
       {oneCharCaretAfter, VK_DELETE, false, false, u"a"},
       {twoCharsCaretAtEnd, VK_BACK, false, false, u"ab"},
+      // Part of the tip selected is not the whole (empty) text: the key
+      // hides the tip and goes on to a box that is empty by then.
+      {tipPartSelected, VK_BACK, false, false, u""},
+      {tipPartSelected, VK_DELETE, false, false, u""},
       // Keys that edit nothing leave a showing tip alone.
       {tipShowing, VK_CONTROL, true, true, u""},
       {tipShowing, VK_MENU, true, true, u""},
@@ -117,6 +135,8 @@ TEST_F(AppInputTest, KeyPressRowsSwallowOnlyTheBackspaceThatWouldEmpty) {
       {oneCharCaretAfter, u'\b', true, true}, {oneCharCaretBefore, u'\b', false, false},
       {twoCharsCaretAtEnd, u'\b', false, false}, {tipShowing, u'\r', false, true},
       {tipShowing, u'x', false, true},
+      {emptyNoTip, u'\b', true, true},
+      {tipPartSelected, u'\b', false, true},
   };
   for (const auto& c : cases) {
     Put(c.state);
@@ -151,6 +171,21 @@ TEST_F(AppInputTest, TypingBackspacingAndPastingThroughTheKeyboard) {
   w.KeyUp(VK_CONTROL);
   EXPECT_EQ(Fm->etwanwan->Text(), u"旺旺");
   EXPECT_FALSE(Fm->etwanwan->ShowingTip());
+}
+
+TEST_F(AppInputTest, BackspaceOrDeleteOverPartOfTheTipNeverLeavesPartOfIt) {
+  struct Case {
+    Word key;
+    bool tipAfter;  // Backspace's character then finds the box empty
+  } cases[] = {{VK_BACK, true}, {VK_DELETE, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    Put(tipPartSelected);
+    Window().Key(c.key);
+    EXPECT_EQ(Fm->etwanwan->ShowingTip(), c.tipAfter);
+    EXPECT_EQ(Fm->etwanwan->Text(), u"");
+    EXPECT_EQ(Fm->etwanwan->TCustomEdit::GetText(), c.tipAfter ? u"输入旺旺名称" : u"");
+  }
 }
 
 TEST_F(AppInputTest, TheTipCanBeNeitherSelectedNorClickedInto) {

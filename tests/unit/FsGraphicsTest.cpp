@@ -128,6 +128,16 @@ TEST(FsDrawable, ListenerWalkCopesWithChangesMadeByListeners) {
        },
        {"C", "B", "A"},
        {"D", "C", "B", "A"}},
+      {"a nested change walks the list as it is then, and the outer walk goes on",
+       [](TTestDrawable*& d, TListener* l) {
+         l[1].Action = [&d, l] {
+           if (l[1].Log->size() != 2) return;  // only the outer call of B
+           d->AddOnChangeListener(l[3].Event());
+           d->Changed();
+         };
+       },
+       {"C", "B", "D", "C", "B", "A", "A"},
+       {"D", "C", "B", "A"}},
       {"a listener frees the drawable",
        [](TTestDrawable*& d, TListener* l) {
          l[1].Action = [&d] {

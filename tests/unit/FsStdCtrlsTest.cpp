@@ -256,6 +256,27 @@ TEST_F(FsImageButtonTest, PointerAndButtonsSetTheFlagsAndLatching) {
   }
 }
 
+TEST_F(FsImageButtonTest, HidingOrDisablingLeavesThePointerFlagsAsTheyAre) {
+  struct Case {
+    const char* name;
+    std::function<void(TProbeButton*)> act;
+  } cases[] = {
+      {"disabled", [](TProbeButton* b) { b->SetEnabled(false); }},
+      {"hidden", [](TProbeButton* b) { b->SetVisible(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* b = AddButton();
+    THeadlessWindow& w = Show();
+    w.MouseMove(20, 15);
+    w.MouseDown(mbLeft, 20, 15);
+    c.act(b);
+    EXPECT_EQ(b->MouseFlag(), (TMouseFlag{mfMouseOver, mfLButtonDown}));
+    w.MouseUp(mbLeft, 20, 15);
+    delete b;
+  }
+}
+
 TEST_F(FsImageButtonTest, ClickComesBeforeTheReleaseWithThePressedPictureShown) {
   auto* b = AddButton();
   THeadlessWindow& w = Show();
@@ -448,6 +469,39 @@ TEST_F(FsImageButtonTest, ContentSizeByLayout) {
   EXPECT_EQ(b->BoundsRect(), Rect(0, 0, 100, 40));
 }
 
+TEST_F(FsImageButtonTest, AStatePictureOfAnotherSizeMovesTheCaption) {
+  auto* b = new TProbeButton(Form);
+  TCanvas measure;
+  measure.SetFont(b->Font());
+  const TSize t = measure.TextExtent(u"Query");
+  ASSERT_GT(t.cx, 24);
+  b->SetCaption(u"Query");
+  Load(b->Picture(), 16, 16);
+  Load(b->MouseOverPicture(), 20, 20);
+  Load(b->MouseDownPicture(), 24, 24);
+  Load(b->DisablePicture(), 12, 12);
+  struct Case {
+    const char* name;
+    TFsImageButtonLayout layout;
+    TMouseFlag flags;
+    bool enabled;
+    TSize expected;
+  } cases[] = {
+      {"left, pointer over", blPictureLeft, {mfMouseOver}, true, {20 + 4 + t.cx, 20}},
+      {"right, pressed", blPictureRight, {mfMouseOver, mfLButtonDown}, true, {24 + 4 + t.cx, 24}},
+      {"top, disabled", blPictureTop, {}, false, {t.cx, 12 + 4 + t.cy}},
+      {"bottom, pressed", blPictureBottom, {mfLButtonDown}, true, {t.cx, 24 + 4 + t.cy}},
+      {"bottom, normal", blPictureBottom, {}, true, {t.cx, 16 + 4 + t.cy}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    b->SetLayout(c.layout);
+    b->SetEnabled(c.enabled);
+    b->SetMouseFlag(c.flags);
+    EXPECT_EQ(b->GetContentSize(), c.expected);
+  }
+}
+
 TEST_F(FsImageButtonTest, AutoSizedButtonTakesTheSizeOfThePictureOnShow) {
   auto* b = new TProbeButton(Form);
   b->SetParent(Form);
@@ -599,6 +653,39 @@ TEST(FsImageButtonLayout, PictureAndCaptionRectangles) {
     TRect caption = PaintAndFindCaption(b);
     EXPECT_EQ(b.Drawn, c.pictureRect == kNone ? std::vector<TRect>{} : std::vector<TRect>{c.pictureRect});
     EXPECT_EQ(caption, c.captionRect);
+  }
+}
+
+TEST(FsImageButtonLayout, AmpersandsMarkTheAcceleratorInEveryLayout) {
+  // The ink of Caption on a button 200 x 60 with a 10 x 10 picture that
+  // leaves no ink of its own.
+  auto ink = [](TFsImageButtonLayout Layout, const String& Caption) {
+    TLayoutButton b;
+    b.SetBounds(0, 0, 200, 60);
+    b.SetLayout(Layout);
+    b.Picture = {10, 10};
+    b.Font()->SetName(u"DejaVu Sans");
+    b.Font()->SetHeight(-20);
+    b.SetCaption(Caption);
+    TTestSurface s(200, 60);
+    {
+      TCairoPtr cr(cairo_create(s.Surface.get()));
+      TDeviceContext dc(cr.get(), {0, 0}, Rect(0, 0, 200, 60));
+      b.Perform(WM_PAINT, reinterpret_cast<WPARAM>(&dc), 0);
+    }
+    return s.Ink();
+  };
+  for (TFsImageButtonLayout layout : {blPictureLeft, blPictureRight, blPictureTop, blPictureBottom,
+                                      blTextInPicture, blTextInStretchPicture}) {
+    SCOPED_TRACE(static_cast<int>(layout));
+    const TRect plain = ink(layout, u"AB");
+    const TRect marked = ink(layout, u"&AB");
+    EXPECT_NEAR(marked.Width(), plain.Width(), 1) << "an ampersand alone is not drawn";
+    EXPECT_GT(marked.Bottom, plain.Bottom) << "and underlines the character after it";
+    const Integer one = ink(layout, u"A&&B").Width() - plain.Width();
+    const Integer two = ink(layout, u"A&&&&B").Width() - plain.Width();
+    EXPECT_GT(one, 5) << "a double ampersand draws one";
+    EXPECT_NEAR(two, 2 * one, 1);
   }
 }
 

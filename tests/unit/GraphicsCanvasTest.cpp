@@ -122,8 +122,10 @@ TEST(GraphicsText, ExtentOfCjkAndLatinText) {
   canvas.Font()->SetHeight(-12);
   TSize cjk = canvas.TextExtent(kCjk);
   EXPECT_EQ(cjk.cx, 72);  // six full-width glyphs of 12 px
-  EXPECT_GE(cjk.cy, 14);
-  EXPECT_LE(cjk.cy, 20);
+  // A Song face stands about as tall as its size (the window's resource
+  // was laid out with text 12 px high).
+  EXPECT_GE(cjk.cy, 12);
+  EXPECT_LE(cjk.cy, 14);
 
   canvas.Font()->SetName(u"Tahoma");
   canvas.Font()->SetHeight(-11);

@@ -176,19 +176,23 @@ TEST(GraphicsFont, WindowsFacesResolveToInstalledOnesWithCjkFallback) {
   struct Case {
     const char16_t* face;
     const char* latin;  // family used for Latin text
+    const char* cjk;    // and for Chinese
   } cases[] = {
-      {u"宋体", "Noto Sans CJK SC"},
-      {u"SimSun", "Noto Sans CJK SC"},
-      {u"Microsoft YaHei", "Noto Sans CJK SC"},
-      {u"微软雅黑", "Noto Sans CJK SC"},
-      {u"Tahoma", "DejaVu Sans"},
-      {u"No Such Face", "DejaVu Sans"},
+      {u"宋体", "AR PL UMing CN", "AR PL UMing CN"},
+      {u"SimSun", "AR PL UMing CN", "AR PL UMing CN"},
+      {u"新宋体", "AR PL UMing CN", "AR PL UMing CN"},
+      {u"Microsoft YaHei", "Noto Sans CJK SC", "Noto Sans CJK SC"},
+      {u"微软雅黑", "Noto Sans CJK SC", "Noto Sans CJK SC"},
+      {u"Tahoma", "DejaVu Sans", "Noto Sans CJK SC"},
+      {u"No Such Face", "DejaVu Sans", "Noto Sans CJK SC"},
   };
   for (const Case& c : cases) {
     HFONT font = ResolveFont(c.face, -12, false, false, false, false);
     EXPECT_EQ(FamilyFor(font, "Ab"), c.latin) << ToUtf8(c.face);
-    EXPECT_EQ(FamilyFor(font, "输入"), "Noto Sans CJK SC") << ToUtf8(c.face);
+    EXPECT_EQ(FamilyFor(font, "输入"), c.cjk) << ToUtf8(c.face);
   }
+  // The Song face's stand-ins in order, the sans CJK face last.
+  EXPECT_EQ(FontFamilies(u"宋体"), "AR PL UMing CN,Noto Serif CJK SC,Noto Sans CJK SC");
   EXPECT_EQ(FontFamilies(u"a,b"), "a b,DejaVu Sans,Noto Sans CJK SC");
 }
 

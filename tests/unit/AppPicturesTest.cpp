@@ -1,0 +1,104 @@
+// The window's pictures as its resource fills them, the program's icons,
+// the pointer over what opens the vendor page, and its labels' text.
+#include <algorithm>
+#include <string>
+
+#include "AppFixture.h"
+#include "TestSurface.h"
+#include "core/Resources.h"
+#include "graphics/Picture.h"
+
+TEST(AppIcon, EveryIconResourceIsSquareAtItsNamedSize) {
+  for (int size : {16, 24, 32, 48, 64, 72, 96}) {
+    SCOPED_TRACE(size);
+    auto data = FindResource(u"icon_" + IntToStr(size) + u".png");
+    ASSERT_TRUE(data.has_value());
+    TPicture picture;
+    picture.LoadFromData(*data);
+    EXPECT_EQ(picture.Width(), size);
+    EXPECT_EQ(picture.Height(), size);
+  }
+}
+
+TEST_F(AppFixture, PictureSlotsOfTheWindowButtons) {
+  // Which slots the resource fills, and the colour keying of each: a slot
+  // left empty falls back to the normal picture, so a filled one that
+  // lost its keying would show purple corners.
+  struct Case {
+    const char* name;
+    TFsImageButton* button;
+    TSize size;  // of the filled slots
+    bool over, down;
+  } cases[] = {
+      {"query", Fm->btQuery, {60, 20}, true, false},
+      {"minimise", Fm->btnMinimize, {28, 31}, true, true},
+      {"maximise", Fm->btnMaximize, {28, 31}, true, true},
+      {"restore", Fm->btnRestore, {28, 31}, true, true},
+      {"close", Fm->btnClose, {28, 31}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Slot {
+      const char* name;
+      TFsPicture* picture;
+      bool filled;
+    } slots[] = {{"normal", c.button->Picture(), true},
+                 {"disabled", c.button->DisablePicture(), false},
+                 {"pointer over", c.button->MouseOverPicture(), c.over},
+                 {"pressed", c.button->MouseDownPicture(), c.down}};
+    for (const Slot& s : slots) {
+      SCOPED_TRACE(s.name);
+      EXPECT_EQ(s.picture->TransparentColor(), clPurple);
+      EXPECT_EQ(s.picture->Transparent(), s.filled);
+      ASSERT_EQ(s.picture->Picture()->Graphic() != nullptr, s.filled);
+      const TSize size{s.picture->Picture()->Width(), s.picture->Picture()->Height()};
+      EXPECT_EQ(size, s.filled ? c.size : TSize{});
+    }
+  }
+}
+
+TEST_F(AppFixture, TheLogoAndTheLinkShowTheHandPointer) {
+  THeadlessWindow& w = Start();
+  struct Case {
+    const char* name;
+    TControl* control;
+    TCursor cursor;
+  } cases[] = {
+      {"logo", Fm->imgBottomLogo, crHandPoint},
+      {"link", Fm->lbUrl, crHandPoint},
+      {"title, part of the caption", Fm->lbTitle, crDefault},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRect r = c.control->BoundsRect();
+    EXPECT_EQ(w.CursorAt(r.Left + r.Width() / 2, r.Top + r.Height() / 2), c.cursor);
+  }
+}
+
+TEST_F(AppFixture, TheLabelsTextFitsItsLabelAndTheWindowAtEveryScale) {
+  // Drawn unclipped with a margin round it, a label's text must keep
+  // inside what of the label the window shows: a face that stands taller
+  // than the one the window was laid out for grows the label past the
+  // window's bottom edge, and the footer link loses its descenders there.
+  // Widths are measured at scale 1, so only there is the width exact.
+  for (TLabel* label : {Fm->lbTitle, Fm->lbUrl}) {
+    const Integer w = std::min(label->Width(), Fm->ClientWidth() - label->Left());
+    const Integer h = std::min(label->Height(), Fm->ClientHeight() - label->Top());
+    for (int scale : {1, 2, 3}) {
+      SCOPED_TRACE(ToUtf8(label->Name()) + " at scale " + std::to_string(scale));
+      constexpr Integer kMargin = 10;
+      TTestSurface s(w + 2 * kMargin, h + 2 * kMargin, 0xFFFFFFFF, scale);
+      s.Canvas.Brush()->SetStyle(bsClear);
+      s.Canvas.Font()->Assign(label->Font());
+      s.Canvas.Font()->SetColor(clBlack);
+      s.Canvas.TextOut(kMargin, kMargin, label->Caption());
+      const TRect ink = s.Ink();
+      ASSERT_FALSE(ink.IsEmpty());
+      EXPECT_GE(ink.Top, kMargin * scale);
+      EXPECT_LE(ink.Bottom, (kMargin + h) * scale);
+      if (scale == 1) {
+        EXPECT_LE(ink.Right, kMargin + w);
+      }
+    }
+  }
+}
