@@ -4,13 +4,16 @@
 Sway refuses to run as root, so when the test runs as root, sway and every
 client (the program, wtype, grim, swaymsg) run as the unprivileged user
 nobody, with a private runtime directory and a copy of the program it can
-read. Sway floats the program's window (a for_window rule) and maximises no
-floating window: the lookup asks for maximised and is refused, so browsing
-mode must fit inside the output with the Maximize button showing, and the
-caption buttons must follow what sway reports. The window draws its own
-frame, so sway must draw no title bar over it. Start, type, look up against
-the local site, browsing mode, restore, the message box for an empty name,
-close. Screenshots are kept in --out.
+read. The headless output has no pointer: a virtual one (wlpointer.py)
+clicks and drags. Sway floats the program's window (a for_window rule) and
+maximises no floating window: the lookup's request is refused, so browsing
+mode must lie inside the output with Maximize showing. Tiled, sway reports
+the window maximised: the caption must show Restore, and still so when sway
+refuses to restore it; floating again, Maximize. The window draws its own
+frame, so sway must draw none. In order: start, the message box for an
+empty name, type, look up against the local site, browsing mode, refused
+requests, tiled and floating again, moving by the skin, close. Screenshots
+are kept in --out.
 """
 import glob
 import json
@@ -73,6 +76,10 @@ class Sway:
 
     def __enter__(self):
         try:
+            missing = [t for t in ("sway", "swaymsg", "wtype", "grim", "convert") + (("setpriv",) if self.user else ())
+                       if not shutil.which(t, path=self.env["PATH"])]
+            if missing:
+                raise Failure("not installed: %s (scripts/deps.sh installs what the tests need)" % " ".join(missing))
             env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
             sway = self.start(["sway", "-c", self.config], env, self.log)
             wait_until(lambda: sway.poll() is not None or self.sockets(), 20,
@@ -159,6 +166,16 @@ class Sway:
         self.point(x, y)
         self.pointer.button(True)
         time.sleep(0.1)
+        self.pointer.button(False)
+        time.sleep(0.5)
+
+    def drag(self, x, y, dx, dy):
+        self.point(x, y)
+        self.pointer.button(True)
+        time.sleep(0.2)
+        for k in range(1, 6):
+            self.pointer.move(x + dx * k // 5, y + dy * k // 5)
+            time.sleep(0.05)
         self.pointer.button(False)
         time.sleep(0.5)
 
@@ -283,6 +300,12 @@ def run(program, out, port):
             expect(inside_output(view), "floating again, inside the output (%r)" % (rect(view),))
             expect(caption_buttons(s.screenshot("floating-again"), view) == normal,
                    "and the caption shows Maximize again")
+
+            # The skin moves the window: the compositor's own move.
+            x, y, w, h = client(view)
+            s.drag(x + 300, y + 10, -200, -100)
+            view = s.view()
+            expect(rect(view)[:2] == (x - 200, y - 100), "dragging the caption moves the window (%r)" % (rect(view),))
 
             x, y, w, h = client(view)
             s.click(x + w - 14, y + 15)
