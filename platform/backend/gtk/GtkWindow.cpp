@@ -257,8 +257,8 @@ void TGtkWindow::ResizeOnWayland(Integer Width, Integer Height) {
       GdkWindowState(GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED);
   gint width = 0, height = 0;
   gtk_window_get_size(Window(), &width, &height);
-  const bool remap = window && gtk_widget_get_mapped(FWindow.get()) && !(gdk_window_get_state(window) & kSized) &&
-                     (Width > width || Height > height);
+  const bool remap = window && gtk_widget_get_mapped(FWindow.get()) &&
+                     !(gdk_window_get_state(window) & kSized) && (Width > width || Height > height);
   if (remap) {
     gtk_widget_hide(FWindow.get());
     gtk_widget_unrealize(FWindow.get());
