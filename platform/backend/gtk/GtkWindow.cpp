@@ -6,6 +6,10 @@
 #include <ctime>
 #include <utility>
 
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
 #include "backend/gtk/GtkBackend.h"
 #include "backend/gtk/GtkDialogs.h"
 #include "backend/gtk/GtkGuard.h"
@@ -160,6 +164,15 @@ TPress CurrentPress(TPoint Screen, TMouseButton Button) {
   }
   return press;
 }
+
+bool OnWayland(GtkWidget* Widget) {
+#ifdef GDK_WINDOWING_WAYLAND
+  return GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(Widget));
+#else
+  (void)Widget;
+  return false;
+#endif
+}
 }  // namespace
 
 
@@ -176,6 +189,7 @@ TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend)
   gtk_container_add(GTK_CONTAINER(FWindow.get()), FOverlay.get());
   gtk_widget_show_all(FOverlay.get());
   FScale = gtk_widget_get_scale_factor(FWindow.get());
+  FWayland = OnWayland(FWindow.get());
   FKeyInput = std::make_unique<TGtkKeyInput>(FWindow.get(), FSink);
 
   ConnectSignal<&TGtkWindow::Draw, TRUE>(FCanvas.get(), "draw", this);
@@ -184,6 +198,7 @@ TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend)
   ConnectSignal<&TGtkWindow::Motion, TRUE>(FCanvas.get(), "motion-notify-event", this);
   ConnectSignal<&TGtkWindow::Leave, FALSE>(FCanvas.get(), "leave-notify-event", this);
   ConnectSignal<&TGtkWindow::CanvasRealized>(FCanvas.get(), "realize", this);
+  ConnectSignal<&TGtkWindow::WindowRealized>(FWindow.get(), "realize", this);
   ConnectSignal<&TGtkWindow::FocusIn, FALSE>(FWindow.get(), "focus-in-event", this);
   ConnectSignal<&TGtkWindow::FocusOut, FALSE>(FWindow.get(), "focus-out-event", this);
   ConnectSignal<&TGtkWindow::Configured, FALSE>(FWindow.get(), "configure-event", this);
@@ -208,8 +223,48 @@ TGtkWindow::~TGtkWindow() {
 
 void TGtkWindow::SetBounds(const TRect& ScreenBounds) {
   FBounds = ScreenBounds;
+  if (FWayland) {
+    ResizeOnWayland(ScreenBounds.Width(), ScreenBounds.Height());
+    return;
+  }
   gtk_window_move(Window(), ScreenBounds.Left, ScreenBounds.Top);
   gtk_window_resize(Window(), std::max(1, ScreenBounds.Width()), std::max(1, ScreenBounds.Height()));
+}
+
+void TGtkWindow::ResizeOnWayland(Integer Width, Integer Height) {
+  // No bigger than the work area of the output the window is on.
+  GdkDisplay* display = gtk_widget_get_display(FWindow.get());
+  GdkWindow* window = gtk_widget_get_window(FWindow.get());
+  GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor) {
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    if (area.width > 0) Width = std::min(Width, area.width);
+    if (area.height > 0) Height = std::min(Height, area.height);
+  }
+  Width = std::max(1, Width);
+  Height = std::max(1, Height);
+  // A client cannot place its window: the compositor places it when it
+  // maps it. A floating window that grows keeps its corner where it was
+  // and may run past the output's edge, so it is mapped anew at its new
+  // size, where the compositor places it whole. Hidden only, the window
+  // would come back at the size the compositor last gave it; a new
+  // surface takes the size asked for. A maximised, full-screen or tiled
+  // window has the size the compositor gives it anyway.
+  constexpr GdkWindowState kSized =
+      GdkWindowState(GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED);
+  gint width = 0, height = 0;
+  gtk_window_get_size(Window(), &width, &height);
+  const bool remap = window && gtk_widget_get_mapped(FWindow.get()) &&
+                     !(gdk_window_get_state(window) & kSized) && (Width > width || Height > height);
+  if (remap) {
+    gtk_widget_hide(FWindow.get());
+    gtk_widget_unrealize(FWindow.get());
+  }
+  gtk_window_resize(Window(), Width, Height);
+  if (remap) gtk_widget_show(FWindow.get());
 }
 
 void TGtkWindow::SetTitle(const String& Title) { gtk_window_set_title(Window(), ToUtf8(Title).c_str()); }
@@ -239,8 +294,11 @@ void TGtkWindow::SetState(TWindowState State) {
       gtk_window_unmaximize(Window());
     }
   }
-  // X11 window managers do as they are asked, so the form hears the answer
-  // now; the window manager's own report of it follows and agrees.
+  // A Wayland compositor may refuse (a floating window in a tiling one is
+  // never maximised, and none says when it minimises): the form hears
+  // only what it reports. X11 window managers do as they are asked, so
+  // the form hears the answer now; their own report follows and agrees.
+  if (FWayland) return;
   FState = State;
   FSink.NativeStateChanged(State);
 }
@@ -302,6 +360,13 @@ void TGtkWindow::CanvasRealized() {
   TCursor shown = FCursor;
   FCursor = crDefault;
   SetCursor(shown);
+}
+
+void TGtkWindow::WindowRealized() {
+#ifdef GDK_WINDOWING_WAYLAND
+  // The skin is the whole frame: the compositor is to draw none of its own.
+  if (FWayland) gdk_wayland_window_announce_csd(gtk_widget_get_window(FWindow.get()));
+#endif
 }
 
 Integer TGtkWindow::ScaleFactor() const { return gtk_widget_get_scale_factor(FWindow.get()); }

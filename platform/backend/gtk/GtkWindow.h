@@ -49,9 +49,12 @@ class TGtkWindow : public TNativeWindow {
   using TLife = std::weak_ptr<int>;
   TLife Life() const { return FLife; }
 
+  // Wayland's SetBounds: the size only, within the output.
+  void ResizeOnWayland(Integer Width, Integer Height);
   gboolean Draw(cairo_t* Cairo);
   void RunUpdate();
   void CanvasRealized();
+  void WindowRealized();
   void ButtonPress(GdkEventButton* Event);
   void ButtonRelease(GdkEventButton* Event);
   void Motion(GdkEventMotion* Event);
@@ -93,4 +96,7 @@ class TGtkWindow : public TNativeWindow {
   // the window manager last changed.
   TWindowState FState = wsNormal;
   Integer FScale = 1;
+  // The compositor answers state requests when it likes, and places the
+  // window itself.
+  bool FWayland = false;
 };
