@@ -21,6 +21,7 @@ VANTROPE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 procps
   desktop-file-utils appstream
+  at-spi2-core python3-pyatspi dbus
 )
 
 # vantrope_install_deps PACKAGE...: installs those of them that are missing.
