@@ -15,6 +15,13 @@ TFmNoBorderCustom::TFmNoBorderCustom(TComponent* AOwner) : TForm(AOwner) {
   FcanSize = false;
   SetCaption(lbTitle->Caption());
   if (Application) Application->SetTitle(Caption());
+  // These buttons show only pictures; a screen reader says what they do.
+  btQuery->SetAccessibleName(u"查询");
+  btnMinimize->SetAccessibleName(u"最小化");
+  btnMaximize->SetAccessibleName(u"最大化");
+  btnRestore->SetAccessibleName(u"还原");
+  btnClose->SetAccessibleName(u"关闭");
+  imgBottomLogo->SetAccessibleName(lbUrl->Hint());
 }
 
 void TFmNoBorderCustom::Dispatch(TMessage& Message) {

@@ -221,3 +221,9 @@ void RegisterFsEditClasses() {
                                             &TFsCustomEdit::IsTextStored);
   });
 }
+
+bool TFsCustomEdit::DescribeAccessible(TAccessibleNode& Node) const {
+  inherited::DescribeAccessible(Node);
+  if (!FTip.empty()) Node.Name = FTip;
+  return true;
+}

@@ -52,6 +52,8 @@ class TFsCustomEdit : public TCustomEdit {
   void SetShowingTip(bool Value);
   // Form resources record Text only while the tip is hidden.
   bool IsTextStored() const { return !FShowingTip; }
+  // Named by the tip, which says what goes in.
+  bool DescribeAccessible(TAccessibleNode& Node) const override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;

@@ -377,3 +377,10 @@ void RegisterFsStdCtrlsClasses() {
       .Object("MouseOverPicture", &TFsImageButton::MouseOverPicture)
       .Object("MouseDownPicture", &TFsImageButton::MouseDownPicture);
 }
+
+bool TFsCustomButton::DescribeAccessible(TAccessibleNode& Node) const {
+  Node.Role = arPushButton;
+  Node.Name = Caption().empty() ? Hint() : Caption();
+  Node.Actions = {u"click"};
+  return true;
+}

@@ -36,6 +36,8 @@ class TFsCustomButton : public TFsGraphicControl {
   void SetSpace(Integer Value);
   bool ShowCaption() const { return FShowCaption; }
   void SetShowCaption(bool Value);
+  // A push button named by its caption, else by its hint.
+  bool DescribeAccessible(TAccessibleNode& Node) const override;
 
  protected:
   explicit TFsCustomButton(TComponent* AOwner);

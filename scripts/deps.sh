@@ -22,6 +22,7 @@ VANTROPE_TEST_PACKAGES=(
   python3 procps
   desktop-file-utils appstream
   sway wtype grim
+  at-spi2-core python3-pyatspi dbus
 )
 
 # vantrope_install_deps PACKAGE...: installs those of them that are missing.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "backend/Accessible.h"
 #include "core/Classes.h"
 #include "core/Types.h"
 
@@ -66,6 +67,19 @@ class INativeWindowSink {
   virtual void NativeCloseRequest() = 0;
   // The pixels to show: the form's back buffer.
   virtual cairo_surface_t* NativeBackBuffer() = 0;
+  // The controls an assistive technology sees inside the window, in
+  // paint order; the window itself is the frame around them.
+  virtual std::vector<TAccessibleNode> NativeAccessibleNodes() { return {}; }
+  // Performs action Index of a control as the user would; false when the
+  // control or the action is gone.
+  virtual bool NativeAccessibleAction(TAccessibleId Id, Integer Index) { return false; }
+  // Replaces units Start..End of a text field's text by Text, leaving the
+  // caret after it; false when the field is gone or read-only.
+  virtual bool NativeAccessibleReplaceText(TAccessibleId Id, Integer Start, Integer End, const String& Text) {
+    return false;
+  }
+  // Selects units Start..End of a text field (the caret goes to End).
+  virtual bool NativeAccessibleSelect(TAccessibleId Id, Integer Start, Integer End) { return false; }
 };
 
 class TNativeWebView;
@@ -116,6 +130,8 @@ class TNativeWindow {
   // Shows Items as a menu at Client, waits for the choice and returns the
   // chosen item's index, or -1. A window without menus offers none.
   virtual Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) { return -1; }
+  // What changed in the window's accessible controls since the last call.
+  virtual void AccessibleChanged(const std::vector<TAccessibleEvent>& Events) {}
 };
 
 class INativeWebViewSink {

@@ -400,6 +400,15 @@ void TControl::WMMouseMove(TWMMouse& Message) {
   MouseMove(shift, Message.XPos(), Message.YPos());
 }
 
+bool TControl::DoAccessibleAction(Integer Index) {
+  if (Index != 0 || !Enabled() || !Showing()) return false;
+  LPARAM middle = MakeLParam(FWidth / 2, FHeight / 2);
+  TComponentTracker alive(this);
+  Perform(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+  if (alive.Alive()) Perform(WM_LBUTTONUP, 0, middle);
+  return true;
+}
+
 void TControl::WMButtonDown(TWMMouse& Message, TMouseButton Button, bool Double) {
   TShiftState shift;
   SetMouseButtonState(shift, Message.Keys());

@@ -212,6 +212,23 @@ class TControl : public TComponent {
   // The top-level form this control lives on, if any.
   TCustomForm* ParentForm() const;
 
+  // What assistive technologies learn of the control beyond what every
+  // control has (visible, showing, enabled, extents): its role, name,
+  // actions and text. False for a control that only decorates: it is not
+  // exposed.
+  virtual bool DescribeAccessible(TAccessibleNode& Node) const { return false; }
+  // Performs accessible action Index; the "click" of index 0 is a left
+  // press and release in the middle of the control, as the pointer makes
+  // them. False when the control cannot take it now.
+  virtual bool DoAccessibleAction(Integer Index);
+  // Text fields: replaces units Start..End by Text, or selects them.
+  virtual bool ReplaceAccessibleText(Integer Start, Integer End, const String& Text) { return false; }
+  virtual bool SelectAccessibleText(Integer Start, Integer End) { return false; }
+  // The name read out for a control whose picture says what it does; when
+  // empty, the control's own (its caption).
+  const String& AccessibleName() const { return FAccessibleName; }
+  void SetAccessibleName(const String& Value) { FAccessibleName = Value; }
+
   void Loaded() override;
 
  protected:
@@ -269,6 +286,7 @@ class TControl : public TComponent {
   bool FParentColor = false;
   TCursor FCursor = crDefault;
   String FHint;
+  String FAccessibleName;
   bool FShowHint = false;
   bool FParentShowHint = true;
   bool FAutoSize = false;

@@ -591,3 +591,41 @@ void RegisterEditClasses() {
   PublishEditProperties(
       edit, [](TClassBuilder<TEdit>& B) { B.Property("Text", &TEdit::Text, &TEdit::SetTextProp); });
 }
+
+bool TCustomEdit::DescribeAccessible(TAccessibleNode& Node) const {
+  Node.Role = arEntry;
+  Node.Name = Hint();
+  Node.HasText = true;
+  Node.Text = Text();
+  if (Char mask = PasswordChar()) {
+    Node.Text.assign(Node.Text.size(), mask);
+    Node.States.Include(asPassword);
+  }
+  // Units the text does not have (a tip in its place) read as its end.
+  auto clamp = [&](Integer Unit) { return std::clamp<Integer>(Unit, 0, static_cast<Integer>(Node.Text.size())); };
+  Node.Caret = clamp(FEditText.Caret());
+  Node.SelStart = clamp(FEditText.SelStart());
+  Node.SelEnd = clamp(FEditText.SelEnd());
+  if (CanFocus()) Node.States.Include(asFocusable);
+  if (Focused()) Node.States.Include(asFocused);
+  if (!FReadOnly) Node.States.Include(asEditable);
+  return true;
+}
+
+bool TCustomEdit::ReplaceAccessibleText(Integer Start, Integer End, const String& Value) {
+  String text = Text();
+  Integer length = static_cast<Integer>(text.size());
+  if (FReadOnly || Start < 0 || End < Start || End > length) return false;
+  text.replace(Start, End - Start, Value);
+  SetText(text);
+  Integer caret = std::min<Integer>(Start + static_cast<Integer>(Value.size()), static_cast<Integer>(Text().size()));
+  SetSelStart(caret);
+  return true;
+}
+
+bool TCustomEdit::SelectAccessibleText(Integer Start, Integer End) {
+  Integer length = static_cast<Integer>(Text().size());
+  if (Start < 0 || End < 0 || Start > length || End > length) return false;
+  Select(Start, End);
+  return true;
+}

@@ -67,6 +67,11 @@ class TCustomEdit : public TWinControl {
   void SetReadOnly(bool Value);
 
   // After every change of the text, typed or assigned.
+  // An entry with the text (masked for a password), caret and selection.
+  bool DescribeAccessible(TAccessibleNode& Node) const override;
+  bool ReplaceAccessibleText(Integer Start, Integer End, const String& Text) override;
+  bool SelectAccessibleText(Integer Start, Integer End) override;
+
   TNotifyEvent OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = Value; }
 

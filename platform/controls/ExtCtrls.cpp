@@ -137,3 +137,11 @@ void RegisterExtCtrlsClasses() {
       .Property("Interval", &TTimer::Interval, &TTimer::SetInterval, 1000u)
       .Property("OnTimer", &TTimer::OnTimer, &TTimer::SetOnTimer);
 }
+
+bool TImage::DescribeAccessible(TAccessibleNode& Node) const {
+  if (!OnClick()) return false;
+  Node.Role = arLink;
+  Node.Name = Hint();
+  Node.Actions = {u"click"};
+  return true;
+}

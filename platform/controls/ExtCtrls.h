@@ -16,6 +16,9 @@ class TImage : public TGraphicControl {
   void SetStretch(bool Value);
   bool Center() const { return FCenter; }
   void SetCenter(bool Value);
+  // A picture with a click handler acts as a link, named by its hint;
+  // any other only decorates.
+  bool DescribeAccessible(TAccessibleNode& Node) const override;
 
  protected:
   void Paint() override;

@@ -447,3 +447,9 @@ void RegisterFormsClasses() {
       .Property("TextHeight", &TCustomForm::TextHeight, &TCustomForm::SetTextHeight);
   RegisterClass<TForm>();
 }
+
+bool TCustomForm::DescribeAccessible(TAccessibleNode& Node) const {
+  Node.Role = arFrame;
+  Node.Name = Text();
+  return true;
+}

@@ -77,6 +77,7 @@ class TCustomForm : public TWinControl {
 
   void SetText(const String& Value) override;
   void SetVisible(bool Value) override;
+  bool DescribeAccessible(TAccessibleNode& Node) const override;
   bool Showing() const override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 

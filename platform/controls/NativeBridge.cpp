@@ -90,8 +90,40 @@ void TNativeBridge::NativeImePreedit(const String& Text, Integer Cursor) {
 }
 void TNativeBridge::NativeCloseRequest() { Enter<&TNativeBridge::CloseRequest>(); }
 cairo_surface_t* TNativeBridge::NativeBackBuffer() { return FForm.BackBuffer(); }
+std::vector<TAccessibleNode> TNativeBridge::NativeAccessibleNodes() {
+  return Enter<&TNativeBridge::AccessibleNodes>();
+}
+bool TNativeBridge::NativeAccessibleAction(TAccessibleId Id, Integer Index) {
+  return Enter<&TNativeBridge::AccessibleAction>(Id, Index);
+}
+bool TNativeBridge::NativeAccessibleReplaceText(TAccessibleId Id, Integer Start, Integer End, const String& Text) {
+  return Enter<&TNativeBridge::AccessibleReplaceText>(Id, Start, End, Text);
+}
+bool TNativeBridge::NativeAccessibleSelect(TAccessibleId Id, Integer Start, Integer End) {
+  return Enter<&TNativeBridge::AccessibleSelect>(Id, Start, End);
+}
 
-void TNativeBridge::Update() { FForm.UpdateWindow(); }
+void TNativeBridge::Update() {
+  FForm.UpdateWindow();
+  FAccessibility.Refresh();
+}
+
+std::vector<TAccessibleNode> TNativeBridge::AccessibleNodes() { return DescribeForm(FForm); }
+
+bool TNativeBridge::AccessibleAction(TAccessibleId Id, Integer Index) {
+  TControl* control = FindAccessibleControl(FForm, Id);
+  return control && control->DoAccessibleAction(Index);
+}
+
+bool TNativeBridge::AccessibleReplaceText(TAccessibleId Id, Integer Start, Integer End, const String& Text) {
+  TControl* control = FindAccessibleControl(FForm, Id);
+  return control && control->ReplaceAccessibleText(Start, End, Text);
+}
+
+bool TNativeBridge::AccessibleSelect(TAccessibleId Id, Integer Start, Integer End) {
+  TControl* control = FindAccessibleControl(FForm, Id);
+  return control && control->SelectAccessibleText(Start, End);
+}
 
 void TNativeBridge::Configure(const TRect& ScreenBounds) { FForm.TakeBounds(ScreenBounds); }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "backend/Backend.h"
+#include "controls/Accessibility.h"
 #include "core/Messages.h"
 
 class TControl;
@@ -16,7 +17,7 @@ class TWinControl;
 
 class TNativeBridge final : public INativeWindowSink {
  public:
-  explicit TNativeBridge(TCustomForm& Form) : FForm(Form) {}
+  explicit TNativeBridge(TCustomForm& Form) : FForm(Form), FAccessibility(Form) {}
   TNativeBridge(const TNativeBridge&) = delete;
   TNativeBridge& operator=(const TNativeBridge&) = delete;
 
@@ -35,6 +36,10 @@ class TNativeBridge final : public INativeWindowSink {
   void NativeImePreedit(const String& Text, Integer Cursor) override;
   void NativeCloseRequest() override;
   cairo_surface_t* NativeBackBuffer() override;
+  std::vector<TAccessibleNode> NativeAccessibleNodes() override;
+  bool NativeAccessibleAction(TAccessibleId Id, Integer Index) override;
+  bool NativeAccessibleReplaceText(TAccessibleId Id, Integer Start, Integer End, const String& Text) override;
+  bool NativeAccessibleSelect(TAccessibleId Id, Integer Start, Integer End) override;
 
  private:
   // The one way in: runs Handler with Args; an exception that escapes it
@@ -57,6 +62,10 @@ class TNativeBridge final : public INativeWindowSink {
   void ImePreedit(const String& Text, Integer Cursor);
   void CloseRequest();
   void Update();
+  std::vector<TAccessibleNode> AccessibleNodes();
+  bool AccessibleAction(TAccessibleId Id, Integer Index);
+  bool AccessibleReplaceText(TAccessibleId Id, Integer Start, Integer End, const String& Text);
+  bool AccessibleSelect(TAccessibleId Id, Integer Start, Integer End);
 
   // The windowed control at a point of the form, the form itself where
   // no child window is.
@@ -71,6 +80,8 @@ class TNativeBridge final : public INativeWindowSink {
   void SendMouse(TControl* Target, Cardinal Msg, TPoint Client, WPARAM Keys);
 
   TCustomForm& FForm;
+  // Every update tells the window what changed for assistive technologies.
+  TAccessibilityTracker FAccessibility;
   // Tab moved the focus: the tab character that follows goes nowhere.
   bool FSwallowTabChar = false;
 };

@@ -137,3 +137,14 @@ void RegisterStdCtrlsClasses() {
       .Property("OnMouseEnter", &TLabel::OnMouseEnter, &TLabel::SetOnMouseEnter)
       .Property("OnMouseLeave", &TLabel::OnMouseLeave, &TLabel::SetOnMouseLeave);
 }
+
+bool TLabel::DescribeAccessible(TAccessibleNode& Node) const {
+  Node.Name = Caption();
+  if (OnClick()) {
+    Node.Role = arLink;
+    Node.Actions = {u"click"};
+  } else {
+    Node.Role = arLabel;
+  }
+  return true;
+}

@@ -30,6 +30,8 @@ class TLabel : public TGraphicControl {
   void SetShowAccelChar(bool Value);
 
   void Loaded() override;
+  // A label with a click handler acts as a link.
+  bool DescribeAccessible(TAccessibleNode& Node) const override;
 
  protected:
   void Paint() override;

@@ -76,3 +76,10 @@ void RegisterWebBrowserClasses() {
       .Property("TabStop", &TWebBrowser::TabStop, &TWebBrowser::SetTabStop, true)
       .Property("Visible", &TWebBrowser::Visible, &TWebBrowser::SetVisible, true);
 }
+
+bool TWebBrowser::DescribeAccessible(TAccessibleNode& Node) const {
+  if (!ShowsOpaqueNativeView()) return false;
+  Node.Role = arDocument;
+  Node.Name = FLocation;
+  return true;
+}

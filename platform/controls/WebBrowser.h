@@ -27,6 +27,9 @@ class TWebBrowser : public TWinControl, private INativeWebViewSink {
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void SetVisible(bool Value) override;
   bool ShowsOpaqueNativeView() const override { return FView && FBrowserVisible && Showing(); }
+  // Exposed while its page shows; the page's own accessible document is
+  // the backend's to show.
+  bool DescribeAccessible(TAccessibleNode& Node) const override;
 
  private:
   void WebLoadFinished(const String& Url) override;

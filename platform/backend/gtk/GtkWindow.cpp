@@ -10,6 +10,7 @@
 #include <gdk/gdkwayland.h>
 #endif
 
+#include "backend/gtk/GtkAccessible.h"
 #include "backend/gtk/GtkBackend.h"
 #include "backend/gtk/GtkDialogs.h"
 #include "backend/gtk/GtkGuard.h"
@@ -182,6 +183,7 @@ TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend)
       FWindow(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL)))),
       FOverlay(GTK_WIDGET(g_object_ref_sink(gtk_overlay_new()))),
       FCanvas(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()))) {
+  FAccessible = std::make_unique<TGtkAccessibleTree>(FSink, FCanvas.get());
   gtk_window_set_decorated(Window(), FALSE);
   gtk_widget_add_events(FCanvas.get(), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                            GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
@@ -211,6 +213,7 @@ TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend)
 
 TGtkWindow::~TGtkWindow() {
   // Nothing may reach the form from here on: it is going away.
+  FAccessible.reset();
   FKeyInput.reset();
   for (const auto& widget : {FWindow.get(), FOverlay.get(), FCanvas.get()}) {
     g_signal_handlers_disconnect_by_data(widget, this);
@@ -266,6 +269,8 @@ void TGtkWindow::ResizeOnWayland(Integer Width, Integer Height) {
   gtk_window_resize(Window(), Width, Height);
   if (remap) gtk_widget_show(FWindow.get());
 }
+
+void TGtkWindow::AccessibleChanged(const std::vector<TAccessibleEvent>& Events) { FAccessible->Changed(Events); }
 
 void TGtkWindow::SetTitle(const String& Title) { gtk_window_set_title(Window(), ToUtf8(Title).c_str()); }
 

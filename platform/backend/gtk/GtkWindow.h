@@ -11,6 +11,7 @@
 #include "backend/Backend.h"
 #include "graphics/Handles.h"
 
+class TGtkAccessibleTree;
 class TGtkBackend;
 class TGtkKeyInput;
 
@@ -40,6 +41,7 @@ class TGtkWindow : public TNativeWindow {
   std::unique_ptr<TNativeWebView> CreateWebView() override;
   void PreloadWebView() override;
   Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) override;
+  void AccessibleChanged(const std::vector<TAccessibleEvent>& Events) override;
 
   GtkWindow* Window() const { return GTK_WINDOW(FWindow.get()); }
 
@@ -86,6 +88,8 @@ class TGtkWindow : public TNativeWindow {
   TGObjectPtr<GtkWidget> FOverlay;
   TGObjectPtr<GtkWidget> FCanvas;
   std::unique_ptr<TGtkKeyInput> FKeyInput;
+  // The form's controls for assistive technologies, under the canvas.
+  std::unique_ptr<TGtkAccessibleTree> FAccessible;
   std::map<TCursor, TGObjectPtr<GdkCursor>> FCursors;
   TCursor FCursor = crDefault;
   guint FUpdateSource = 0;

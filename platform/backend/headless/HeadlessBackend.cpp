@@ -98,6 +98,18 @@ void THeadlessWindow::Click(Integer X, Integer Y) {
   MouseUp(mbLeft, X, Y);
 }
 
+bool THeadlessWindow::AccessibleAction(TAccessibleId Id, Integer Index) {
+  bool done = FSink.NativeAccessibleAction(Id, Index);
+  AfterInput();
+  return done;
+}
+
+bool THeadlessWindow::AccessibleReplaceText(TAccessibleId Id, Integer Start, Integer End, const String& Text) {
+  bool done = FSink.NativeAccessibleReplaceText(Id, Start, End, Text);
+  AfterInput();
+  return done;
+}
+
 void THeadlessWindow::MouseLeave() {
   FSink.NativeMouseLeave();
   AfterInput();

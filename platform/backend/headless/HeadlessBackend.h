@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "backend/Backend.h"
@@ -38,6 +39,9 @@ class THeadlessWindow : public TNativeWindow {
   Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) override {
     return FMenuHook ? FMenuHook(Client, Items) : -1;
   }
+  void AccessibleChanged(const std::vector<TAccessibleEvent>& Events) override {
+    FAccessibleEvents.insert(FAccessibleEvents.end(), Events.begin(), Events.end());
+  }
   // Answers context menus (the chosen index, or -1).
   void SetPopupMenuHook(std::function<Integer(TPoint, const std::vector<TPopupMenuItem>&)> Hook) {
     FMenuHook = std::move(Hook);
@@ -59,6 +63,11 @@ class THeadlessWindow : public TNativeWindow {
   };
   const std::vector<TDrag>& Drags() const { return FDrags; }
   int Presents() const { return FPresents; }
+  // What an assistive technology sees and was told, and what it does.
+  std::vector<TAccessibleNode> AccessibleNodes() { return FSink.NativeAccessibleNodes(); }
+  std::vector<TAccessibleEvent> TakeAccessibleEvents() { return std::exchange(FAccessibleEvents, {}); }
+  bool AccessibleAction(TAccessibleId Id, Integer Index);
+  bool AccessibleReplaceText(TAccessibleId Id, Integer Start, Integer End, const String& Text);
   void SetScaleFactor(Integer Scale) { FScale = Scale; }
 
   // Injected input, in client coordinates. Each call handles what
@@ -114,6 +123,7 @@ class THeadlessWindow : public TNativeWindow {
   Integer FScale = 1;
   bool FUpdatePending = false;
   std::function<Integer(TPoint, const std::vector<TPopupMenuItem>&)> FMenuHook;
+  std::vector<TAccessibleEvent> FAccessibleEvents;
 };
 
 class THeadlessWebView : public TNativeWebView {

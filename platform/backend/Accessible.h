@@ -1,0 +1,70 @@
+// How a control presents itself to assistive technologies (screen readers
+// and the like), in the platform's own terms: a role, a name, states,
+// actions, and for text fields the text with its caret and selection. The
+// controls describe themselves; a backend maps the description to its
+// desktop's accessibility toolkit.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/System.h"
+#include "core/Types.h"
+
+enum TAccessibleRole { arFrame, arLabel, arEntry, arPushButton, arLink, arDocument };
+
+enum TAccessibleStateItem {
+  asVisible,    // the control's own Visible
+  asShowing,    // visible up to a shown window
+  asEnabled,
+  asFocusable,
+  asFocused,
+  asEditable,
+  asPassword,  // text shown as the password character
+};
+using TAccessibleStates = Set<TAccessibleStateItem>;
+
+// Names a control for as long as it lives.
+using TAccessibleId = std::uintptr_t;
+
+struct TAccessibleNode {
+  TAccessibleId Id = 0;
+  TAccessibleRole Role = arLabel;
+  String Name;
+  TAccessibleStates States;
+  // Action names; an action is performed by its index.
+  std::vector<String> Actions;
+  // Where the control is drawn, in screen coordinates.
+  TRect Extents;
+  // Text fields only: what the user typed (password text masked), the
+  // caret and the selection, in UTF-16 units.
+  bool HasText = false;
+  String Text;
+  Integer Caret = 0;
+  Integer SelStart = 0;
+  Integer SelEnd = 0;
+};
+
+enum TAccessibleEventKind {
+  aeChildrenChanged,  // a control came or went
+  aeStateChanged,     // State became Value
+  aeNameChanged,
+  aeBoundsChanged,
+  aeTextChanged,  // Deleted units at Start replaced by Inserted units
+  aeCaretMoved,   // to Start
+  aeSelectionChanged,
+};
+
+struct TAccessibleEvent {
+  TAccessibleEventKind Kind = aeChildrenChanged;
+  TAccessibleId Id = 0;
+  TAccessibleStateItem State = asVisible;
+  bool Value = false;
+  Integer Start = 0;
+  Integer Deleted = 0;
+  Integer Inserted = 0;
+  // The text before (deleted units) and after (inserted units) the change.
+  String OldText;
+  String NewText;
+  bool operator==(const TAccessibleEvent&) const = default;
+};

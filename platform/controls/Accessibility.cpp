@@ -1,0 +1,147 @@
+#include "controls/Accessibility.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "controls/Forms.h"
+
+namespace {
+
+TRect ScreenExtents(const TControl& Control) {
+  if (!Control.Parent()) return Control.BoundsRect();
+  TPoint origin = Control.Parent()->ClientToScreen(TPoint{Control.Left(), Control.Top()});
+  return Bounds(origin.X, origin.Y, Control.Width(), Control.Height());
+}
+
+// Where native views (web pages) show over the form, in screen
+// coordinates: nothing of the form shows through them.
+void CollectNativeViews(const TWinControl& Parent, std::vector<std::pair<const TControl*, TRect>>& Views) {
+  for (Integer i = 0; i < Parent.ControlCount(); ++i) {
+    auto* win = dynamic_cast<TWinControl*>(Parent.Controls(i));
+    if (!win) continue;
+    if (win->ShowsOpaqueNativeView()) Views.emplace_back(win, ScreenExtents(*win));
+    CollectNativeViews(*win, Views);
+  }
+}
+
+bool Covered(const TAccessibleNode& Node, const TControl& Control,
+             const std::vector<std::pair<const TControl*, TRect>>& Views) {
+  for (const auto& [view, area] : Views)
+    if (view != &Control && area.Intersect(Node.Extents) == Node.Extents) return true;
+  return false;
+}
+
+void Collect(const TWinControl& Parent, const std::vector<std::pair<const TControl*, TRect>>& Views,
+             std::vector<TAccessibleNode>& Nodes) {
+  for (Integer i = 0; i < Parent.ControlCount(); ++i) {
+    TControl* child = Parent.Controls(i);
+    TAccessibleNode node;
+    if (DescribeControl(*child, node)) {
+      if (Covered(node, *child, Views)) node.States.Exclude(asShowing);
+      Nodes.push_back(std::move(node));
+    }
+    if (auto* win = dynamic_cast<TWinControl*>(child)) Collect(*win, Views, Nodes);
+  }
+}
+
+TAccessibleEvent Event(TAccessibleEventKind Kind, TAccessibleId Id) {
+  TAccessibleEvent e;
+  e.Kind = Kind;
+  e.Id = Id;
+  return e;
+}
+
+// The units that differ between Old and New: from their common start to
+// their common end.
+TAccessibleEvent TextChange(TAccessibleId Id, const String& Old, const String& New) {
+  size_t head = 0;
+  while (head < Old.size() && head < New.size() && Old[head] == New[head]) ++head;
+  size_t tail = 0;
+  while (tail < Old.size() - head && tail < New.size() - head &&
+         Old[Old.size() - 1 - tail] == New[New.size() - 1 - tail])
+    ++tail;
+  TAccessibleEvent e = Event(aeTextChanged, Id);
+  e.Start = static_cast<Integer>(head);
+  e.Deleted = static_cast<Integer>(Old.size() - head - tail);
+  e.Inserted = static_cast<Integer>(New.size() - head - tail);
+  e.OldText = Old.substr(head, e.Deleted);
+  e.NewText = New.substr(head, e.Inserted);
+  return e;
+}
+
+void Compare(const TAccessibleNode& Old, const TAccessibleNode& New, std::vector<TAccessibleEvent>& Events) {
+  for (std::uint32_t bit = 0; bit <= asPassword; ++bit) {
+    auto state = static_cast<TAccessibleStateItem>(bit);
+    bool now = New.States.Contains(state);
+    if (Old.States.Contains(state) == now) continue;
+    TAccessibleEvent e = Event(aeStateChanged, New.Id);
+    e.State = state;
+    e.Value = now;
+    Events.push_back(e);
+  }
+  if (Old.Name != New.Name) Events.push_back(Event(aeNameChanged, New.Id));
+  if (Old.Extents != New.Extents) Events.push_back(Event(aeBoundsChanged, New.Id));
+  if (!New.HasText) return;
+  if (Old.Text != New.Text) Events.push_back(TextChange(New.Id, Old.Text, New.Text));
+  if (Old.Caret != New.Caret) {
+    TAccessibleEvent e = Event(aeCaretMoved, New.Id);
+    e.Start = New.Caret;
+    Events.push_back(e);
+  }
+  if (Old.SelStart != New.SelStart || Old.SelEnd != New.SelEnd)
+    Events.push_back(Event(aeSelectionChanged, New.Id));
+}
+
+}  // namespace
+
+bool DescribeControl(const TControl& Control, TAccessibleNode& Node) {
+  Node = TAccessibleNode{};
+  if (!Control.DescribeAccessible(Node)) return false;
+  Node.Id = reinterpret_cast<TAccessibleId>(&Control);
+  if (!Control.AccessibleName().empty()) Node.Name = Control.AccessibleName();
+  if (Control.Visible()) Node.States.Include(asVisible);
+  if (Control.Showing()) Node.States.Include(asShowing);
+  if (Control.Enabled()) Node.States.Include(asEnabled);
+  Node.Extents = ScreenExtents(Control);
+  return true;
+}
+
+std::vector<TAccessibleNode> DescribeForm(const TCustomForm& Form) {
+  std::vector<std::pair<const TControl*, TRect>> views;
+  CollectNativeViews(Form, views);
+  std::vector<TAccessibleNode> nodes;
+  Collect(Form, views, nodes);
+  return nodes;
+}
+
+TControl* FindAccessibleControl(const TCustomForm& Form, TAccessibleId Id) {
+  for (const TAccessibleNode& node : DescribeForm(Form))
+    if (node.Id == Id) return reinterpret_cast<TControl*>(Id);
+  return nullptr;
+}
+
+std::vector<TAccessibleEvent> AccessibleChanges(const std::vector<TAccessibleNode>& Before,
+                                                const std::vector<TAccessibleNode>& After) {
+  std::vector<TAccessibleEvent> events;
+  auto ids = [](const std::vector<TAccessibleNode>& Nodes) {
+    std::vector<TAccessibleId> result;
+    for (const TAccessibleNode& node : Nodes) result.push_back(node.Id);
+    return result;
+  };
+  if (ids(Before) != ids(After)) events.push_back(Event(aeChildrenChanged, 0));
+  std::map<TAccessibleId, const TAccessibleNode*> old;
+  for (const TAccessibleNode& node : Before) old[node.Id] = &node;
+  for (const TAccessibleNode& node : After) {
+    auto it = old.find(node.Id);
+    if (it != old.end()) Compare(*it->second, node, events);
+  }
+  return events;
+}
+
+void TAccessibilityTracker::Refresh() {
+  std::vector<TAccessibleNode> now = DescribeForm(FForm);
+  std::vector<TAccessibleEvent> events = AccessibleChanges(FLast, now);
+  FLast = std::move(now);
+  if (!events.empty() && FForm.NativeWindow()) FForm.NativeWindow()->AccessibleChanged(events);
+}

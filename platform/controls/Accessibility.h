@@ -1,0 +1,37 @@
+// A form's controls as assistive technologies see them: described from the
+// control tree (each control says what it is through
+// TControl::DescribeAccessible), and the changes between two descriptions
+// as the events a screen reader listens for.
+#pragma once
+
+#include <vector>
+
+#include "backend/Accessible.h"
+
+class TControl;
+class TCustomForm;
+
+// Control as assistive technologies see it; false when it only decorates.
+bool DescribeControl(const TControl& Control, TAccessibleNode& Node);
+// Every exposed control inside Form (not the form itself), hidden ones
+// included, parents before their children. A control that a web page
+// covers whole is not showing.
+std::vector<TAccessibleNode> DescribeForm(const TCustomForm& Form);
+// The exposed control of Form that Id names, or null.
+TControl* FindAccessibleControl(const TCustomForm& Form, TAccessibleId Id);
+// The events that take a window from Before to After.
+std::vector<TAccessibleEvent> AccessibleChanges(const std::vector<TAccessibleNode>& Before,
+                                                const std::vector<TAccessibleNode>& After);
+
+// Keeps a form's native window told what changed among its accessible
+// controls.
+class TAccessibilityTracker {
+ public:
+  explicit TAccessibilityTracker(TCustomForm& Form) : FForm(Form) {}
+  // Describes the form again and reports the changes since last time.
+  void Refresh();
+
+ private:
+  TCustomForm& FForm;
+  std::vector<TAccessibleNode> FLast;
+};
