@@ -43,9 +43,13 @@ class Failure(Exception):
 class Site(http.server.ThreadingHTTPServer):
     """The local lookup site: what each lookup page was opened with (its
     fragment and its path), and every path that was asked for. Waits up to `wait` seconds for its port,
-    which another run on the same machine may still hold."""
+    which another run on the same machine may still hold. The lookup page
+    is `lookup_page`, which a test may replace, served after `lookup_delay`
+    seconds."""
 
     def __init__(self, port, wait=120):
+        self.lookup_page = LOOKUP_PAGE
+        self.lookup_delay = 0
         self.fragments = []
         self.pages = []
         self.paths = []
@@ -91,7 +95,8 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
                 self.server.pages.append(query.get("path", [""])[0])
             self.reply(b"ok", "text/plain")
         elif url.path.startswith("/g/"):
-            self.reply(LOOKUP_PAGE.encode(), "text/html; charset=utf-8")
+            time.sleep(self.server.lookup_delay)
+            self.reply(self.server.lookup_page.encode(), "text/html; charset=utf-8")
         else:
             self.reply(b"<html><body>home</body></html>", "text/html")
 
