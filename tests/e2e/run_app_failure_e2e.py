@@ -11,6 +11,7 @@ loads the page again. Screenshots are kept in --out.
 """
 import os
 import signal
+import socket
 import sys
 import time
 
@@ -26,7 +27,16 @@ def retry(s):
     s.key("Return")
 
 
-def run(program, out, port):
+def free_port():
+    """A port nothing listens on now: the refused connection must not meet
+    another test's site on the usual port."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def run(program, out, _):
+    port = free_port()
     with Session(program, out) as s:
         s.launch([site_option(port)])
         x, y, _, _ = s.geometry()

@@ -211,7 +211,7 @@ void TGtkWebView::Crashed(WebKitWebProcessTerminationReason Reason) {
   DisarmStallTimer();
   if (FRestarts.Take(TRestartBudget::TClock::now())) {
     // A dead page would leave a blank area: load it again.
-    std::fprintf(stderr, "vantrope: %s Reloading.\n", reason);
+    std::fprintf(stderr, "vantrope: the web page's process ended (%s); reloading\n", reason);
     WebKit().web_view_reload(View());
     return;
   }
