@@ -43,9 +43,16 @@ class Failure(Exception):
 class Site(http.server.ThreadingHTTPServer):
     """The local lookup site: what each lookup page was opened with (its
     fragment and its path), and every path that was asked for. Waits up to `wait` seconds for its port,
-    which another run on the same machine may still hold."""
+    which another run on the same machine may still hold. The lookup page
+    is `lookup_page`, which a test may replace, served after `lookup_delay`
+    seconds with the extra `lookup_headers`; `cookies` has the Cookie header
+    each lookup page was asked for with."""
 
     def __init__(self, port, wait=120):
+        self.lookup_page = LOOKUP_PAGE
+        self.lookup_delay = 0
+        self.lookup_headers = []
+        self.cookies = []
         self.fragments = []
         self.pages = []
         self.paths = []
@@ -91,12 +98,17 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
                 self.server.pages.append(query.get("path", [""])[0])
             self.reply(b"ok", "text/plain")
         elif url.path.startswith("/g/"):
-            self.reply(LOOKUP_PAGE.encode(), "text/html; charset=utf-8")
+            time.sleep(self.server.lookup_delay)
+            with self.server.lock:
+                self.server.cookies.append(self.headers.get("Cookie"))
+            self.reply(self.server.lookup_page.encode(), "text/html; charset=utf-8", self.server.lookup_headers)
         else:
             self.reply(b"<html><body>home</body></html>", "text/html")
 
-    def reply(self, body, kind):
+    def reply(self, body, kind, headers=()):
         self.send_response(200)
+        for name, value in headers:
+            self.send_header(name, value)
         self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()

@@ -36,24 +36,42 @@ void Load() {
     return;
   }
   TWebKit api;
-  bool ok = Resolve(library, "webkit_web_context_new_ephemeral", api.web_context_new_ephemeral) &&
-            Resolve(library, "webkit_web_view_get_type", api.web_view_get_type) &&
-            Resolve(library, "webkit_web_view_new_with_context", api.web_view_new_with_context) &&
-            Resolve(library, "webkit_web_view_get_settings", api.web_view_get_settings) &&
-            Resolve(library, "webkit_web_view_load_uri", api.web_view_load_uri) &&
-            Resolve(library, "webkit_web_view_get_uri", api.web_view_get_uri) &&
-            Resolve(library, "webkit_web_view_reload", api.web_view_reload) &&
-            Resolve(library, "webkit_settings_set_enable_developer_extras",
-                    api.settings_set_enable_developer_extras) &&
-            Resolve(library, "webkit_settings_set_hardware_acceleration_policy",
-                    api.settings_set_hardware_acceleration_policy) &&
-            Resolve(library, "webkit_navigation_action_get_request", api.navigation_action_get_request) &&
-            Resolve(library, "webkit_uri_request_get_uri", api.uri_request_get_uri) &&
-            Resolve(library, "webkit_navigation_policy_decision_get_type",
-                    api.navigation_policy_decision_get_type) &&
-            Resolve(library, "webkit_navigation_policy_decision_get_navigation_action",
-                    api.navigation_policy_decision_get_navigation_action) &&
-            Resolve(library, "webkit_policy_decision_ignore", api.policy_decision_ignore);
+  bool ok =
+      Resolve(library, "webkit_web_context_new_ephemeral", api.web_context_new_ephemeral) &&
+      Resolve(library, "webkit_web_context_new_with_website_data_manager",
+              api.web_context_new_with_website_data_manager) &&
+      Resolve(library, "webkit_web_context_get_cookie_manager", api.web_context_get_cookie_manager) &&
+      Resolve(library, "webkit_website_data_manager_new", api.website_data_manager_new) &&
+      Resolve(library, "webkit_website_data_manager_set_itp_enabled",
+              api.website_data_manager_set_itp_enabled) &&
+      Resolve(library, "webkit_cookie_manager_set_persistent_storage",
+              api.cookie_manager_set_persistent_storage) &&
+      Resolve(library, "webkit_web_view_get_type", api.web_view_get_type) &&
+      Resolve(library, "webkit_web_view_new_with_context", api.web_view_new_with_context) &&
+      Resolve(library, "webkit_web_view_get_settings", api.web_view_get_settings) &&
+      Resolve(library, "webkit_web_view_load_uri", api.web_view_load_uri) &&
+      Resolve(library, "webkit_web_view_get_uri", api.web_view_get_uri) &&
+      Resolve(library, "webkit_web_view_reload", api.web_view_reload) &&
+      Resolve(library, "webkit_web_view_stop_loading", api.web_view_stop_loading) &&
+      Resolve(library, "webkit_web_view_get_estimated_load_progress",
+              api.web_view_get_estimated_load_progress) &&
+      Resolve(library, "webkit_web_view_load_alternate_html", api.web_view_load_alternate_html) &&
+      Resolve(library, "webkit_web_view_get_user_content_manager", api.web_view_get_user_content_manager) &&
+      Resolve(library, "webkit_user_content_manager_register_script_message_handler",
+              api.user_content_manager_register_script_message_handler) &&
+      Resolve(library, "webkit_network_error_quark", api.network_error_quark) &&
+      Resolve(library, "webkit_policy_error_quark", api.policy_error_quark) &&
+      Resolve(library, "webkit_settings_set_enable_developer_extras",
+              api.settings_set_enable_developer_extras) &&
+      Resolve(library, "webkit_settings_set_hardware_acceleration_policy",
+              api.settings_set_hardware_acceleration_policy) &&
+      Resolve(library, "webkit_navigation_action_get_request", api.navigation_action_get_request) &&
+      Resolve(library, "webkit_uri_request_get_uri", api.uri_request_get_uri) &&
+      Resolve(library, "webkit_navigation_policy_decision_get_type",
+              api.navigation_policy_decision_get_type) &&
+      Resolve(library, "webkit_navigation_policy_decision_get_navigation_action",
+              api.navigation_policy_decision_get_navigation_action) &&
+      Resolve(library, "webkit_policy_decision_ignore", api.policy_decision_ignore);
   dlclose(library);  // RTLD_NODELETE: the functions stay
   if (ok) gWebKit = api;
 }

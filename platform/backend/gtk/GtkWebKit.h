@@ -12,18 +12,32 @@
 // The library's functions that the backend calls.
 struct TWebKit {
   decltype(&webkit_web_context_new_ephemeral) web_context_new_ephemeral;
+  decltype(&webkit_web_context_new_with_website_data_manager) web_context_new_with_website_data_manager;
+  decltype(&webkit_web_context_get_cookie_manager) web_context_get_cookie_manager;
+  decltype(&webkit_website_data_manager_new) website_data_manager_new;
+  decltype(&webkit_website_data_manager_set_itp_enabled) website_data_manager_set_itp_enabled;
+  decltype(&webkit_cookie_manager_set_persistent_storage) cookie_manager_set_persistent_storage;
   decltype(&webkit_web_view_get_type) web_view_get_type;
   decltype(&webkit_web_view_new_with_context) web_view_new_with_context;
   decltype(&webkit_web_view_get_settings) web_view_get_settings;
   decltype(&webkit_web_view_load_uri) web_view_load_uri;
   decltype(&webkit_web_view_get_uri) web_view_get_uri;
   decltype(&webkit_web_view_reload) web_view_reload;
+  decltype(&webkit_web_view_stop_loading) web_view_stop_loading;
+  decltype(&webkit_web_view_get_estimated_load_progress) web_view_get_estimated_load_progress;
+  decltype(&webkit_web_view_load_alternate_html) web_view_load_alternate_html;
+  decltype(&webkit_web_view_get_user_content_manager) web_view_get_user_content_manager;
+  decltype(&webkit_user_content_manager_register_script_message_handler)
+      user_content_manager_register_script_message_handler;
+  decltype(&webkit_network_error_quark) network_error_quark;
+  decltype(&webkit_policy_error_quark) policy_error_quark;
   decltype(&webkit_settings_set_enable_developer_extras) settings_set_enable_developer_extras;
   decltype(&webkit_settings_set_hardware_acceleration_policy) settings_set_hardware_acceleration_policy;
   decltype(&webkit_navigation_action_get_request) navigation_action_get_request;
   decltype(&webkit_uri_request_get_uri) uri_request_get_uri;
   decltype(&webkit_navigation_policy_decision_get_type) navigation_policy_decision_get_type;
-  decltype(&webkit_navigation_policy_decision_get_navigation_action) navigation_policy_decision_get_navigation_action;
+  decltype(&webkit_navigation_policy_decision_get_navigation_action)
+      navigation_policy_decision_get_navigation_action;
   decltype(&webkit_policy_decision_ignore) policy_decision_ignore;
 };
 

@@ -1,5 +1,13 @@
 #include "backend/gtk/GtkWebSession.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <utility>
 
 #include "backend/gtk/GtkGuard.h"
@@ -9,6 +17,8 @@ TGtkWebSession::~TGtkWebSession() {
   if (FStepSource) g_source_remove(FStepSource);
   if (FDropSource) g_source_remove(FDropSource);
   DropReadyView();
+  FContext.reset();
+  if (FDataLock >= 0) close(FDataLock);
 }
 
 void TGtkWebSession::DropReadyView() {
@@ -19,8 +29,57 @@ void TGtkWebSession::DropReadyView() {
 }
 
 WebKitWebContext* TGtkWebSession::Context() {
-  if (!FContext) FContext.reset(WebKit().web_context_new_ephemeral());
+  if (!FContext) FContext.reset(NewContext());
   return FContext.get();
+}
+
+namespace {
+std::string UserDir(const char* Base) {
+  const char* id = g_get_prgname();
+  gchar* path = g_build_filename(Base, id && *id ? id : "vantrope", "web", nullptr);
+  std::string dir(path);
+  g_free(path);
+  return dir;
+}
+}  // namespace
+
+WebKitWebContext* TGtkWebSession::NewContext() {
+  const TWebKit& webkit = WebKit();
+  std::string data = UserDir(g_get_user_data_dir());
+  std::string cache = UserDir(g_get_user_cache_dir());
+  std::string lock = data + "/lock";
+  // The engine's stores are not made to be shared between two programs
+  // at once: the first instance keeps them, a second runs without.
+  int fd = g_mkdir_with_parents(data.c_str(), 0700) == 0
+               ? open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)
+               : -1;
+  int error = errno;
+  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fd >= 0) {
+      close(fd);
+      std::fprintf(
+          stderr,
+          "vantrope: another instance is using the kept web data in %s; logins made here last only until "
+          "this window closes\n",
+          data.c_str());
+    } else {
+      std::fprintf(
+          stderr,
+          "vantrope: cannot keep web data in %s (%s); logins made here last only until this window closes\n",
+          data.c_str(), std::strerror(error));
+    }
+    return webkit.web_context_new_ephemeral();
+  }
+  FDataLock = fd;
+  WebKitWebsiteDataManager* manager = webkit.website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  webkit.website_data_manager_set_itp_enabled(manager, TRUE);
+  WebKitWebContext* context = webkit.web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  std::string cookies = data + "/cookies.sqlite";
+  webkit.cookie_manager_set_persistent_storage(webkit.web_context_get_cookie_manager(context),
+                                               cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  return context;
 }
 
 TGObjectPtr<GtkWidget> TGtkWebSession::NewView() {

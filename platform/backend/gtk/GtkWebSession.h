@@ -3,7 +3,10 @@
 // loaded on a thread of its own, the session started and the page's
 // process started on a blank page, a step a turn of the main loop, each
 // once input and painting are done, so that typing never waits long for
-// it. Cookies and caches stay in memory only: the program writes nothing.
+// it. Cookies, local storage and the cache are kept under the user's data
+// and cache directories (APP_ID/web in each), so that logins outlive the
+// program; an instance that finds them in use by another keeps its own in
+// memory only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -30,6 +33,7 @@ class TGtkWebSession {
 
  private:
   WebKitWebContext* Context();
+  WebKitWebContext* NewContext();
   TGObjectPtr<GtkWidget> NewView();
   void ScheduleStep();
   void Step();
@@ -40,6 +44,8 @@ class TGtkWebSession {
   void DropReadyView();
 
   TGObjectPtr<WebKitWebContext> FContext;
+  // Held while this instance uses the kept data.
+  int FDataLock = -1;
   bool FPreparing = false;
   guint FStepSource = 0;
   guint FDropSource = 0;

@@ -1,32 +1,71 @@
 #include "backend/gtk/GtkWebView.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkWebKit.h"
+#include "core/WebAddress.h"
 
 namespace {
-// Marks a child of the overlay as a web view of ours.
+// Marks a child of the overlay as a web view of ours, or its progress line.
 constexpr const char* ViewKey = "vantrope-web-view";
+constexpr const char* LineKey = "vantrope-web-progress";
+constexpr int LineHeight = 3;
+// The light blue of the lookup window's border, which the title strip's
+// blue stands out against.
+constexpr std::uint32_t LineRgb = 0x80DEFF;
+// Where the line starts when a load is asked for, so that it shows at
+// once: the engine's first estimate comes only once the site answers.
+constexpr double FirstProgress = 0.08;
+// How long a load may go without progress before it is given up.
+constexpr guint StallSeconds = 30;
+// How often a page's process may end and the page be loaded again.
+constexpr int RestartLimit = 3;
+constexpr std::chrono::seconds RestartSpan{60};
 }  // namespace
 
-TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View) : FView(std::move(View)) {
+TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
+    : FView(std::move(View)),
+      FLine(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()))),
+      FRestarts(RestartLimit, RestartSpan) {
   // The page takes the keyboard only once the user clicks into it.
   gtk_widget_set_can_focus(FView.get(), FALSE);
   g_object_set_data(G_OBJECT(FView.get()), ViewKey, this);
   ConnectSignal<&TGtkWebView::LoadChanged>(FView.get(), "load-changed", this);
+  ConnectSignal<&TGtkWebView::LoadFailed, FALSE>(FView.get(), "load-failed", this);
+  ConnectSignal<&TGtkWebView::Progressed>(FView.get(), "notify::estimated-load-progress", this);
   ConnectSignal<&TGtkWebView::Crashed>(FView.get(), "web-process-terminated", this);
   ConnectSignal<&TGtkWebView::CreateRequested>(FView.get(), "create", this);
   ConnectSignal<&TGtkWebView::DecidePolicy, FALSE>(FView.get(), "decide-policy", this);
   ConnectSignal<&TGtkWebView::Pressed, FALSE>(FView.get(), "button-press-event", this);
   ConnectSignal<&TGtkWebView::FocusMoved>(FView.get(), "notify::is-focus", this);
+  const TWebKit& webkit = WebKit();
+  WebKitUserContentManager* content = webkit.web_view_get_user_content_manager(this->View());
+  webkit.user_content_manager_register_script_message_handler(content, WebRetryMessage);
+  ConnectSignal<&TGtkWebView::RetryAsked>(
+      content, (std::string("script-message-received::") + WebRetryMessage).c_str(), this);
   gtk_overlay_add_overlay(Overlay, FView.get());
+  // Above the page, letting the pointer through to it.
+  g_object_set_data(G_OBJECT(FLine.get()), LineKey, this);
+  ConnectSignal<&TGtkWebView::DrawProgress, FALSE>(FLine.get(), "draw", this);
+  gtk_overlay_add_overlay(Overlay, FLine.get());
+  gtk_overlay_set_overlay_pass_through(Overlay, FLine.get(), TRUE);
 }
 
 TGtkWebView::~TGtkWebView() {
+  DisarmStallTimer();
+  g_signal_handlers_disconnect_by_data(WebKit().web_view_get_user_content_manager(View()), this);
   g_signal_handlers_disconnect_by_data(FView.get(), this);
   g_object_set_data(G_OBJECT(FView.get()), ViewKey, nullptr);
   gtk_widget_destroy(FView.get());
+  g_signal_handlers_disconnect_by_data(FLine.get(), this);
+  g_object_set_data(G_OBJECT(FLine.get()), LineKey, nullptr);
+  gtk_widget_destroy(FLine.get());
 }
 
 WebKitWebView* TGtkWebView::View() const {
@@ -34,6 +73,10 @@ WebKitWebView* TGtkWebView::View() const {
 }
 
 bool TGtkWebView::Place(GtkWidget* Child, GdkRectangle& Allocation) {
+  if (auto* self = static_cast<TGtkWebView*>(g_object_get_data(G_OBJECT(Child), LineKey))) {
+    Allocation = {self->FBounds.Left, self->FBounds.Top, std::max(self->FBounds.Width(), 1), LineHeight};
+    return true;
+  }
   auto* self = static_cast<TGtkWebView*>(g_object_get_data(G_OBJECT(Child), ViewKey));
   if (!self) return false;
   GtkRequisition minimum;
@@ -47,24 +90,132 @@ void TGtkWebView::SetBounds(const TRect& Client) {
   if (Client == FBounds) return;
   FBounds = Client;
   gtk_widget_queue_resize(FView.get());
+  gtk_widget_queue_resize(FLine.get());
 }
 
-void TGtkWebView::SetVisible(bool Visible) { gtk_widget_set_visible(FView.get(), Visible); }
+void TGtkWebView::SetVisible(bool Visible) {
+  FVisible = Visible;
+  gtk_widget_set_visible(FView.get(), Visible);
+  UpdateProgressLine();
+}
 
 void TGtkWebView::Navigate(const String& Url) {
+  ShowProgress(FirstProgress);
   WebKit().web_view_load_uri(View(), ToUtf8(Url).c_str());
 }
 
+void TGtkWebView::ShowProgress(double Progress) {
+  FLoading = true;
+  FProgress = std::max(Progress, FirstProgress);
+  UpdateProgressLine();
+}
+
+void TGtkWebView::HideProgress() {
+  FLoading = false;
+  UpdateProgressLine();
+}
+
+void TGtkWebView::UpdateProgressLine() {
+  gtk_widget_set_visible(FLine.get(), FLoading && FVisible);
+  gtk_widget_queue_draw(FLine.get());
+}
+
+bool TGtkWebView::DrawProgress(cairo_t* Cr) {
+  int width = gtk_widget_get_allocated_width(FLine.get());
+  cairo_set_source_rgb(Cr, ((LineRgb >> 16) & 0xFF) / 255.0, ((LineRgb >> 8) & 0xFF) / 255.0,
+                       (LineRgb & 0xFF) / 255.0);
+  cairo_rectangle(Cr, 0, 0, width * std::min(FProgress, 1.0), LineHeight);
+  cairo_fill(Cr);
+  return true;
+}
+
 void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
-  if (Event != WEBKIT_LOAD_FINISHED || !FSink) return;
+  if (Event == WEBKIT_LOAD_STARTED) {
+    FStalled = false;
+    ShowProgress(FirstProgress);
+  }
+  if (Event == WEBKIT_LOAD_COMMITTED) {
+    // The failure page is up until another page takes its place.
+    const char* uri = WebKit().web_view_get_uri(View());
+    if (!uri || FFailedUri != uri) FFailedUri.clear();
+  }
+  if (Event != WEBKIT_LOAD_FINISHED) {
+    ArmStallTimer();
+    return;
+  }
+  DisarmStallTimer();
+  HideProgress();
+  if (!FSink) return;
   const char* uri = WebKit().web_view_get_uri(View());
   FSink->WebLoadFinished(FromUtf8(uri ? uri : ""));
 }
 
-void TGtkWebView::Crashed(WebKitWebProcessTerminationReason) {
-  // A dead page would leave a blank area: load it again.
-  std::fprintf(stderr, "vantrope: the web page's process ended; reloading\n");
-  WebKit().web_view_reload(View());
+bool TGtkWebView::LoadFailed(WebKitLoadEvent, const char* Uri, GError* Error) {
+  const TWebKit& webkit = WebKit();
+  if (Error->domain == webkit.network_error_quark() && Error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
+    if (FStalled)
+      ShowFailure(TWebFailure::TimedOut, Uri, "No progress for 30 seconds; the load was stopped.");
+    return true;
+  }
+  // Refused by the page's own rules (see DecidePolicy): it stays as it is.
+  if (Error->domain == webkit.policy_error_quark() &&
+      Error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
+    return true;
+  ShowFailure(TWebFailure::Unreachable, Uri, Error->message);
+  return true;
+}
+
+void TGtkWebView::ShowFailure(TWebFailure Failure, const char* Uri, const char* Reason) {
+  std::fprintf(stderr, "vantrope: %s could not be shown: %s\n", Uri ? Uri : "the page", Reason);
+  // Under the failing address, so that the page's retry reloads it.
+  std::string html = WebFailurePageHtml(Failure, Uri ? Uri : "", Reason);
+  WebKit().web_view_load_alternate_html(View(), html.c_str(), Uri, nullptr);
+  FFailedUri = Uri ? Uri : "";
+}
+
+void TGtkWebView::RetryAsked(gpointer) {
+  if (FFailedUri.empty()) return;
+  std::string uri = std::move(FFailedUri);
+  FFailedUri.clear();
+  WebKit().web_view_load_uri(View(), uri.c_str());
+}
+
+void TGtkWebView::Progressed(GParamSpec*) {
+  if (FStallSource) ArmStallTimer();
+  if (FLoading) ShowProgress(WebKit().web_view_get_estimated_load_progress(View()));
+}
+
+void TGtkWebView::ArmStallTimer() {
+  DisarmStallTimer();
+  FStallSource = g_timeout_add_seconds_full(
+      G_PRIORITY_DEFAULT, StallSeconds, &gtk_guard::TIdleThunk<&TGtkWebView::Stalled>::Call, this, nullptr);
+  g_source_set_name_by_id(FStallSource, "page load stalled");
+}
+
+void TGtkWebView::DisarmStallTimer() {
+  if (FStallSource) g_source_remove(std::exchange(FStallSource, 0));
+}
+
+void TGtkWebView::Stalled() {
+  FStallSource = 0;
+  FStalled = true;
+  // The engine reports the stopped load as cancelled; LoadFailed shows it.
+  WebKit().web_view_stop_loading(View());
+}
+
+void TGtkWebView::Crashed(WebKitWebProcessTerminationReason Reason) {
+  const char* reason = Reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                           ? "The page's process ran out of memory."
+                       : Reason == WEBKIT_WEB_PROCESS_CRASHED ? "The page's process crashed."
+                                                              : "The page's process was ended.";
+  DisarmStallTimer();
+  if (FRestarts.Take(TRestartBudget::TClock::now())) {
+    // A dead page would leave a blank area: load it again.
+    std::fprintf(stderr, "vantrope: the web page's process ended (%s); reloading\n", reason);
+    WebKit().web_view_reload(View());
+    return;
+  }
+  ShowFailure(TWebFailure::Stopped, WebKit().web_view_get_uri(View()), reason);
 }
 
 GtkWidget* TGtkWebView::CreateRequested(WebKitNavigationAction* Action) {
@@ -72,19 +223,41 @@ GtkWidget* TGtkWebView::CreateRequested(WebKitNavigationAction* Action) {
   return nullptr;
 }
 
-void TGtkWebView::OpenOutside(WebKitNavigationAction* Action) {
+namespace {
+const char* RequestedUri(WebKitNavigationAction* Action) {
   const TWebKit& webkit = WebKit();
   WebKitURIRequest* request = Action ? webkit.navigation_action_get_request(Action) : nullptr;
-  const char* uri = request ? webkit.uri_request_get_uri(request) : nullptr;
+  return request ? webkit.uri_request_get_uri(request) : nullptr;
+}
+}  // namespace
+
+void TGtkWebView::OpenOutside(WebKitNavigationAction* Action) {
+  const char* uri = RequestedUri(Action);
   if (!uri || !*uri || g_str_equal(uri, "about:blank")) return;
+  if (!MayOpenOutside(uri)) {
+    std::fprintf(stderr,
+                 "vantrope: not opening %s from the page: only http, https and mailto addresses are opened\n",
+                 uri);
+    return;
+  }
   Backend().ShellOpen(FromUtf8(uri));
 }
 
 bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type) {
-  if (Type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return false;
+  if (Type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
   const TWebKit& webkit = WebKit();
-  OpenOutside(webkit.navigation_policy_decision_get_navigation_action(G_TYPE_CHECK_INSTANCE_CAST(
-      Decision, webkit.navigation_policy_decision_get_type(), WebKitNavigationPolicyDecision)));
+  WebKitNavigationAction* action =
+      webkit.navigation_policy_decision_get_navigation_action(G_TYPE_CHECK_INSTANCE_CAST(
+          Decision, webkit.navigation_policy_decision_get_type(), WebKitNavigationPolicyDecision));
+  if (Type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    OpenOutside(action);
+    webkit.policy_decision_ignore(Decision);
+    return true;
+  }
+  const char* uri = RequestedUri(action);
+  if (uri && MayShowInPage(uri)) return false;
+  std::fprintf(stderr, "vantrope: not showing %s in the page: only http and https addresses are shown\n",
+               uri ? uri : "(no address)");
   webkit.policy_decision_ignore(Decision);
   return true;
 }

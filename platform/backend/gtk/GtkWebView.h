@@ -6,6 +6,8 @@
 #include <webkit2/webkit2.h>
 
 #include "backend/Backend.h"
+#include "core/RestartBudget.h"
+#include "core/WebFailurePage.h"
 #include "graphics/Handles.h"
 
 class TGtkWebView : public TNativeWebView {
@@ -22,16 +24,41 @@ class TGtkWebView : public TNativeWebView {
   void SetVisible(bool Visible) override;
   void Navigate(const String& Url) override;
 
-  // Where the overlay places Child: a web view at its bounds (true); other
-  // children keep the overlay's own placement (false).
+  // Where the overlay places Child: a web view at its bounds, its progress
+  // line along their top (true); other children keep the overlay's own
+  // placement (false).
   static bool Place(GtkWidget* Child, GdkRectangle& Allocation);
 
  private:
   void LoadChanged(WebKitLoadEvent Event);
+  // The progress line: shown from the moment a load is asked for (before
+  // the engine reports anything) until it ends, drawn at Progress (0..1).
+  void ShowProgress(double Progress);
+  void HideProgress();
+  void UpdateProgressLine();
+  bool DrawProgress(cairo_t* Cr);
+  // A page that cannot be loaded shows the program's own page instead of
+  // the engine's, except for a load given up for a newer one or refused.
+  bool LoadFailed(WebKitLoadEvent Event, const char* Uri, GError* Error);
+  void ShowFailure(TWebFailure Failure, const char* Uri, const char* Reason);
+  // The failure page's button: the failed address is loaded again. Any
+  // page may post the message; it does something only while the failure
+  // page is up.
+  void RetryAsked(gpointer Message);
+  // A load that makes no progress for a while is stopped and shown as
+  // timed out.
+  void Progressed(GParamSpec* Property);
+  void ArmStallTimer();
+  void DisarmStallTimer();
+  void Stalled();
+  // A page whose process ended is loaded again, unless that keeps
+  // happening.
   void Crashed(WebKitWebProcessTerminationReason Reason);
-  // Pages that ask for a new window get the desktop's browser instead.
+  // Pages that ask for a new window get the desktop's browser instead,
+  // for web and mail addresses only.
   GtkWidget* CreateRequested(WebKitNavigationAction* Action);
   void OpenOutside(WebKitNavigationAction* Action);
+  // The page itself goes only to web addresses.
   bool DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type);
   // The page takes the keyboard once the user clicks into it, and gives
   // it back when the focus moves elsewhere in the window.
@@ -41,6 +68,15 @@ class TGtkWebView : public TNativeWebView {
   WebKitWebView* View() const;
 
   TGObjectPtr<GtkWidget> FView;
+  TGObjectPtr<GtkWidget> FLine;
+  bool FLoading = false;
+  bool FVisible = false;
+  double FProgress = 0;
   INativeWebViewSink* FSink = nullptr;
   TRect FBounds;
+  guint FStallSource = 0;
+  bool FStalled = false;
+  // The address the failure page stands for, while it is shown.
+  std::string FFailedUri;
+  TRestartBudget FRestarts;
 };

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "core/RestartBudget.h"
+#include "core/WebFailurePage.h"
+
+TEST(WebFailurePage, SaysWhatFailedAndEscapesTheAddressAndReason) {
+  std::string address = "http://127.0.0.1:1/g/#username=<b>\"'&x";
+  std::string reason = "Could not connect: <script>alert(1)</script>";
+  std::string html = WebFailurePageHtml(TWebFailure::Unreachable, address, reason);
+  EXPECT_NE(html.find("无法连接到查询网站"), std::string::npos);
+  EXPECT_NE(html.find("http://127.0.0.1:1/g/#username=&lt;b&gt;&quot;&#39;&amp;x"), std::string::npos);
+  EXPECT_NE(html.find("<small>Could not connect: &lt;script&gt;alert(1)&lt;/script&gt;</small>"),
+            std::string::npos);
+  EXPECT_EQ(html.find("<script>"), std::string::npos);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_NE(html.find(">重试</button>"), std::string::npos);
+  EXPECT_NE(WebFailurePageHtml(TWebFailure::TimedOut, address, "").find("长时间没有响应"), std::string::npos);
+  EXPECT_NE(WebFailurePageHtml(TWebFailure::Stopped, address, "").find("页面停止了工作"), std::string::npos);
+}
+
+TEST(RestartBudget, AllowsThreeWithinAMinuteAndMoreOnceTheyAreOld) {
+  using namespace std::chrono_literals;
+  TRestartBudget budget(3, 60s);
+  TRestartBudget::TClock::time_point t0{};
+  EXPECT_TRUE(budget.Take(t0));
+  EXPECT_TRUE(budget.Take(t0 + 10s));
+  EXPECT_TRUE(budget.Take(t0 + 20s));
+  EXPECT_FALSE(budget.Take(t0 + 59s)) << "a fourth within the minute";
+  EXPECT_FALSE(budget.Take(t0 + 59s)) << "a refused one does not count, nor free a place";
+  EXPECT_TRUE(budget.Take(t0 + 60s)) << "the first has aged out";
+  EXPECT_FALSE(budget.Take(t0 + 61s));
+  EXPECT_TRUE(budget.Take(t0 + 200s));
+}
