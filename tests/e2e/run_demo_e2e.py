@@ -13,12 +13,11 @@ and closes it through the window manager; last it runs at twice the pixels
 per point. Results come from the window system (geometry, state, title,
 icon) and from screenshots, which are kept in --out.
 """
-import os
 import re
 import sys
 import time
 
-from xsession import Failure, Session, expect, near, script_main, wait_until
+from xsession import Failure, Session, Site, expect, near, script_main, wait_until
 
 SCREEN = (1280, 800)
 TITLE = "GtkDemo"
@@ -176,16 +175,24 @@ PAGE = """<!doctype html><html><head><meta charset="utf-8"></head>
 </body></html>"""
 
 
-def browse_scenario(s):
+def browse_scenario(s, port):
     """A page in the web view: it loads, leaves the keyboard to the edit,
-    and sends a link that wants a new window to the desktop's browser."""
-    page = os.path.join(s.out, "page.html")
-    with open(page, "w") as f:
-        f.write(PAGE)
-    launch(s, "file://" + page)
+    and sends a link that wants a new window to the desktop's browser. The
+    web view shows web addresses only, so the page comes from a local site."""
+    site = Site(port)
+    site.lookup_page = PAGE
+    page = "http://127.0.0.1:%d/g/demo" % port
+    try:
+        browse_page(s, page)
+    finally:
+        site.close()
+
+
+def browse_page(s, page):
+    launch(s, page)
     loaded = wait_until(lambda: re.search(r"page loaded at \d+ us: (\S+)", s.output()), 20,
                         "the page did not load")
-    expect(loaded.group(1) == "file://" + page, "page loads in the web view (%s)" % loaded.group(1))
+    expect(loaded.group(1) == page, "page loads in the web view (%s)" % loaded.group(1))
     x, y, w, h = s.geometry()
     time.sleep(0.3)
     px = s.pixels(s.screenshot("page"))
@@ -235,7 +242,7 @@ def run(program, out, port):
         # GTK's own input method: composition works the same on every machine.
         s.env["GTK_IM_MODULE"] = "gtk-im-context-simple"
         scenario(s)
-        browse_scenario(s)
+        browse_scenario(s, port)
         hidpi_scenario(s)
     print("(%.1f s; screenshots in %s)" % (time.monotonic() - started, out))
 
