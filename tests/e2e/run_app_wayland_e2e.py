@@ -130,9 +130,13 @@ class Sway:
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def run(self, args, check=True):
+        """Runs a client as the session's user; its output, or None when it
+        failed and `check` is off."""
         r = subprocess.run(self.as_user(args), env=self.env, capture_output=True, text=True, timeout=30)
-        if check and r.returncode != 0:
-            raise Failure("%s failed: %s" % (" ".join(args), r.stderr.strip()))
+        if r.returncode != 0:
+            if check:
+                raise Failure("%s failed: %s" % (" ".join(args), r.stderr.strip()))
+            return None
         return r.stdout
 
     def msg(self, *args):
@@ -191,7 +195,11 @@ class Sway:
     def screenshot(self, name):
         self.shots += 1
         path = os.path.join(self.runtime, "shot.png")
-        self.run(["grim", path])
+        # Until the output has shown its first frame, the compositor has
+        # nothing to copy and grim fails; that passes within moments.
+        end = time.time() + 10
+        while self.run(["grim", path], check=time.time() > end) is None:
+            time.sleep(0.2)
         kept = os.path.join(self.out, "%02d-%s.png" % (self.shots, name))
         shutil.copyfile(path, kept)
         return kept
