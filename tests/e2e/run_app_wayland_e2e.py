@@ -80,6 +80,13 @@ class Sway:
                        if not shutil.which(t, path=self.env["PATH"])]
             if missing:
                 raise Failure("not installed: %s (scripts/deps.sh installs what the tests need)" % " ".join(missing))
+            # The compositor draws its output into POSIX shared memory; where
+            # /dev/shm is not the usual world-writable tmpfs (a chroot that
+            # bound /dev alone, say), every frame fails and nothing shows.
+            shm = os.stat("/dev/shm")
+            if (shm.st_mode & 0o1777) != 0o1777:
+                raise Failure("/dev/shm is not writable by every user (mode %o): the compositor cannot allocate "
+                              "its output's frames; mount a tmpfs there with mode 1777" % (shm.st_mode & 0o7777))
             env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
             sway = self.start(["sway", "-c", self.config], env, self.log)
             wait_until(lambda: sway.poll() is not None or self.sockets(), 20,
@@ -130,13 +137,9 @@ class Sway:
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def run(self, args, check=True):
-        """Runs a client as the session's user; its output, or None when it
-        failed and `check` is off."""
         r = subprocess.run(self.as_user(args), env=self.env, capture_output=True, text=True, timeout=30)
-        if r.returncode != 0:
-            if check:
-                raise Failure("%s failed: %s" % (" ".join(args), r.stderr.strip()))
-            return None
+        if check and r.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(args), r.stderr.strip()))
         return r.stdout
 
     def msg(self, *args):
@@ -195,11 +198,7 @@ class Sway:
     def screenshot(self, name):
         self.shots += 1
         path = os.path.join(self.runtime, "shot.png")
-        # Until the output has shown its first frame, the compositor has
-        # nothing to copy and grim fails; that passes within moments.
-        end = time.time() + 10
-        while self.run(["grim", path], check=time.time() > end) is None:
-            time.sleep(0.2)
+        self.run(["grim", path])
         kept = os.path.join(self.out, "%02d-%s.png" % (self.shots, name))
         shutil.copyfile(path, kept)
         return kept
