@@ -24,9 +24,7 @@ def lookup_and_close(s, site, port, name, count):
     s.key("Return")
     fragment = site.wait_fragment(count)
     expect(fragment == "#username=" + name, "a lookup for %s loads (%r)" % (name, fragment))
-    x, y, w, h = s.geometry()
-    s.click(x + w - 14, y + 15)
-    expect(s.program.wait(10) == 0, "the program ends with status 0")
+    s.close_by_button()
 
 
 def run(program, out, port):

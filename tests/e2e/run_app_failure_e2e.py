@@ -75,9 +75,7 @@ def run(program, out, _):
             fragment = site.wait_fragment(5)
             expect(fragment == "#username=nobody", "its 重试 loads the page again")
             s.screenshot("retried")
-            x, y, w, h = s.geometry()
-            s.click(x + w - 14, y + 15)
-            expect(s.program.wait(10) == 0, "the program ends with status 0")
+            s.close_by_button()
         finally:
             site.close()
 

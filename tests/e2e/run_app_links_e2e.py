@@ -91,8 +91,7 @@ def run(program, out, port):
             s.click(column, top + 4 * HEIGHT + HEIGHT // 2)
             wait_until(s.opened, 10, "the http link reaches the default browser")
             expect(s.opened() == ["http://127.0.0.1:%d/out" % port], "exactly its address (%r)" % s.opened())
-            s.click(x + w - 14, y + 15)
-            expect(s.program.wait(10) == 0, "the program ends with status 0")
+            s.close_by_button()
     finally:
         site.close()
 

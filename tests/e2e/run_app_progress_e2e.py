@@ -46,9 +46,7 @@ def run(program, out, port):
             time.sleep(1)
             shot = s.screenshot("loaded")
             expect(line_rows(s, shot) == [], "the line is gone once the page has loaded (%s)" % shot)
-            x, y, w, h = s.geometry()
-            s.click(x + w - 14, y + 15)
-            expect(s.program.wait(10) == 0, "the program ends with status 0")
+            s.close_by_button()
     finally:
         site.close()
 

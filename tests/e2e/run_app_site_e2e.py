@@ -52,8 +52,7 @@ def run(program, out, port):
             s.click(x + w - 60, y + h - 9)
             wait_until(lambda: s.opened(), 10, "the footer link opens the home page")
             expect(s.opened() == ["http://127.0.0.1:%d" % port], "the footer link opens the key file's site")
-            s.click(x + w - 14, y + 15)
-            expect(s.program.wait(10) == 0, "the program ends with status 0")
+            s.close_by_button()
 
             conf = write_key_file(s, "http://127.0.0.1:%d/g/" % port)
             message = ('The site "http://127.0.0.1:%d/g/" given in %s (key Site in group [Lookup]) has a path '

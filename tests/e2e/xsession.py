@@ -204,6 +204,13 @@ class Session:
             self.program = self.start(list(wrapper) + [self.program_path] + list(args), env=env,
                                       stdout=log, stderr=subprocess.STDOUT)
 
+    def close_by_button(self):
+        """Closes the window with its own close button; the program must end
+        with status 0."""
+        x, y, w, h = self.geometry()
+        self.click(x + w - 14, y + 15)
+        expect(self.program.wait(10) == 0, "the program ends with status 0")
+
     def finish(self, timeout=10):
         """Waits for the program to end by itself; its exit code."""
         try:
