@@ -11,11 +11,10 @@ loads the page again. Screenshots are kept in --out.
 """
 import os
 import signal
-import socket
 import sys
 import time
 
-from xsession import Session, Site, expect, script_main, site_option, wait_until
+from xsession import Session, Site, expect, free_port, script_main, site_option, wait_until
 
 
 def retry(s):
@@ -25,14 +24,6 @@ def retry(s):
     s.click(x + w // 2, y + h // 2)
     s.key("Tab")
     s.key("Return")
-
-
-def free_port():
-    """A port nothing listens on now: the refused connection must not meet
-    another test's site on the usual port."""
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 def run(program, out, _):

@@ -21,7 +21,7 @@ import random
 import sys
 import time
 
-from xsession import SCREEN, TITLE, Failure, Session, Site, expect, site_option, wait_until
+from xsession import SCREEN, TITLE, Failure, Session, Site, expect, free_port, site_option, wait_until
 
 # Keys the window or its box reacts to, alone or with Ctrl or Shift. No Alt
 # combinations: the window manager binds some of them (Alt+F4 closes).
@@ -222,7 +222,7 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--seconds", type=int, default=60)
     parser.add_argument("--seed", type=int, default=None)
-    parser.add_argument("--port", type=int, default=18765)
+    parser.add_argument("--port", type=int, default=0, help="the local site's port; 0 picks a free one")
     # Runs of 30 to 240 s grew 0.5 to 8 MiB after the warm-up, levelling off at
     # about 192 MiB within the first minute; three times that is the bound.
     parser.add_argument("--rss-growth-mib", type=float, default=24)
@@ -230,7 +230,7 @@ def main():
     os.makedirs(a.out, exist_ok=True)
     seed = a.seed if a.seed is not None else random.SystemRandom().randrange(2 ** 32)
     try:
-        run(a.program, a.out, a.port, a.seconds, seed, a.rss_growth_mib)
+        run(a.program, a.out, a.port or free_port(), a.seconds, seed, a.rss_growth_mib)
     except Failure as e:
         print("FAIL (seed %d) %s" % (seed, e))
         return 1

@@ -13,6 +13,7 @@ import http.server
 import os
 import re
 import shutil
+import socket
 import subprocess
 import tempfile
 import threading
@@ -386,15 +387,23 @@ def script_main(run):
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--port", type=int, default=18765)
+    parser.add_argument("--port", type=int, default=0, help="the local site's port; 0 picks a free one")
     a = parser.parse_args()
     os.makedirs(a.out, exist_ok=True)
     try:
-        run(a.program, os.path.abspath(a.out), a.port)
+        run(a.program, os.path.abspath(a.out), a.port or free_port())
     except Failure as e:
         print("FAIL " + str(e))
         return 1
     return 0
+
+
+def free_port():
+    """A port nothing listens on now, so runs side by side do not meet each
+    other's sites."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
 
 
 def wait_until(probe, timeout, what):
