@@ -6,6 +6,7 @@
 
 #include "BuildInfo.h"
 #include "app/LookupSite.h"
+#include "core/Translate.h"
 
 namespace {
 struct TContextFree {
@@ -13,21 +14,20 @@ struct TContextFree {
 };
 
 std::string Description() {
-  return std::string(
-             "The lookup site is the first of:\n"
-             "  --site=URL\n"
-             "  the key Site in group [Lookup] of vantrope/vantrope.conf in the user's\n"
-             "    configuration directory ($XDG_CONFIG_HOME, by default ~/.config)\n"
-             "  the same file in each system configuration directory\n"
-             "    ($XDG_CONFIG_DIRS, by default /etc/xdg)\n"
-             "  ") +
-         BuildDefaultSite().Url() +
-         ", the default of this build\n"
-         "A site is http://host[:port] or https://host[:port].\n";
+  return TranslateFormat(
+      "The lookup site is the first of:\n"
+      "  --site=URL\n"
+      "  the key Site in group [Lookup] of vantrope/vantrope.conf in the user's\n"
+      "    configuration directory ($XDG_CONFIG_HOME, by default ~/.config)\n"
+      "  the same file in each system configuration directory\n"
+      "    ($XDG_CONFIG_DIRS, by default /etc/xdg)\n"
+      "  %1$s, the default of this build\n"
+      "A site is http://host[:port] or https://host[:port].\n",
+      {BuildDefaultSite().Url()});
 }
 
 TCommandLine Refuse(std::string Line) {
-  return {2, {}, std::move(Line) + " (see vantrope --help)", std::nullopt};
+  return {2, {}, TranslateFormat("%1$s (see vantrope --help)", {Line}), std::nullopt};
 }
 }  // namespace
 
@@ -36,12 +36,12 @@ TCommandLine ParseCommandLine(int* argc, char*** argv, GOptionGroup* Toolkit) {
   gboolean version = FALSE;
   const GOptionEntry entries[] = {
       {"site", 0, 0, G_OPTION_ARG_STRING, &site,
-       "Look names up at URL, http://host[:port] or https://host[:port]", "URL"},
-      {"version", 0, 0, G_OPTION_ARG_NONE, &version, "Print the version and exit", nullptr},
+       Translate("Look names up at URL, http://host[:port] or https://host[:port]"), "URL"},
+      {"version", 0, 0, G_OPTION_ARG_NONE, &version, Translate("Print the version and exit"), nullptr},
       {},
   };
   std::unique_ptr<GOptionContext, TContextFree> context(g_option_context_new(nullptr));
-  g_option_context_set_summary(context.get(), "Looks up a marketplace messaging account by name.");
+  g_option_context_set_summary(context.get(), Translate("Looks up a marketplace messaging account by name."));
   const std::string description = Description();
   g_option_context_set_description(context.get(), description.c_str());
   g_option_context_add_main_entries(context.get(), entries, nullptr);
@@ -56,7 +56,8 @@ TCommandLine ParseCommandLine(int* argc, char*** argv, GOptionGroup* Toolkit) {
     return Refuse(message);
   }
   if (*argc > 1) {
-    return Refuse("unexpected argument " + QuoteForMessage((*argv)[1]) + "; the program takes options only");
+    return Refuse(
+        TranslateFormat("unexpected argument %1$s; the program takes options only", {QuoteForMessage((*argv)[1])}));
   }
   if (version) return {0, std::string("vantrope ") + kProgramVersion + "\n", {}, std::nullopt};
   TCommandLine line;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "BuildInfo.h"
+#include "core/Translate.h"
 
 namespace {
 TSiteParse Refuse(std::string Problem) { return {std::nullopt, std::move(Problem)}; }
@@ -63,8 +64,6 @@ std::optional<std::string> NormalPort(std::string_view Port) {
   if (value < 1 || value > 65535) return std::nullopt;
   return std::to_string(value);
 }
-
-constexpr const char* kOnlySite = "; give only the scheme, host and port";
 }  // namespace
 
 std::string TLookupSite::Authority() const { return Port.empty() ? Host : Host + ":" + Port; }
@@ -92,18 +91,18 @@ std::string QuoteForMessage(std::string_view Text) {
 }
 
 TSiteParse ParseLookupSite(std::string_view Text) {
-  if (Text.empty()) return Refuse("is empty");
+  if (Text.empty()) return Refuse(Translate("is empty"));
   for (char c : Text) {
-    if (IsControl(c)) return Refuse("contains a control character");
+    if (IsControl(c)) return Refuse(Translate("contains a control character"));
   }
   const size_t separator = Text.find("://");
   if (separator == 0 || separator == std::string_view::npos) {
-    return Refuse("is not an address of the form http://host[:port] or https://host[:port]");
+    return Refuse(Translate("is not an address of the form http://host[:port] or https://host[:port]"));
   }
   const std::string scheme = Lower(Text.substr(0, separator));
   if (scheme != "http" && scheme != "https") {
-    return Refuse("has the scheme " + QuoteForMessage(Text.substr(0, separator)) +
-                  "; only http and https are allowed");
+    return Refuse(TranslateFormat("has the scheme %1$s; only http and https are allowed",
+                                  {QuoteForMessage(Text.substr(0, separator))}));
   }
 
   std::string_view rest = Text.substr(separator + 3);
@@ -113,15 +112,20 @@ TSiteParse ParseLookupSite(std::string_view Text) {
       authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
   if (!tail.empty() && tail.front() == '/') {
     const std::string_view path = tail.substr(0, tail.find_first_of("?#"));
-    if (path != "/") return Refuse("has a path (" + QuoteForMessage(path) + ")" + kOnlySite);
+    if (path != "/") {
+      return Refuse(TranslateFormat("has a path (%1$s); give only the scheme, host and port", {QuoteForMessage(path)}));
+    }
     tail.remove_prefix(path.size());
   }
   if (!tail.empty() && tail.front() == '?') {
-    return Refuse("has a query (" + QuoteForMessage(tail.substr(0, tail.find('#'))) + ")" + kOnlySite);
+    return Refuse(TranslateFormat("has a query (%1$s); give only the scheme, host and port",
+                                  {QuoteForMessage(tail.substr(0, tail.find('#')))}));
   }
-  if (!tail.empty()) return Refuse("has a fragment (" + QuoteForMessage(tail) + ")" + kOnlySite);
+  if (!tail.empty()) {
+    return Refuse(TranslateFormat("has a fragment (%1$s); give only the scheme, host and port", {QuoteForMessage(tail)}));
+  }
   if (authority.find('@') != std::string_view::npos) {
-    return Refuse("has user information before the host; give only the host");
+    return Refuse(Translate("has user information before the host; give only the host"));
   }
 
   std::string_view host = authority;
@@ -132,14 +136,14 @@ TSiteParse ParseLookupSite(std::string_view Text) {
     host = authority.substr(0, colon);
     port = authority.substr(colon + 1);
   }
-  if (host.empty()) return Refuse("has no host");
-  if (!ValidHost(host)) return Refuse("has an invalid host name (" + QuoteForMessage(host) + ")");
+  if (host.empty()) return Refuse(Translate("has no host"));
+  if (!ValidHost(host)) return Refuse(TranslateFormat("has an invalid host name (%1$s)", {QuoteForMessage(host)}));
   std::string normalPort;
   if (port) {
     auto normal = NormalPort(*port);
     if (!normal) {
-      return Refuse("has an invalid port (" + QuoteForMessage(*port) +
-                    "); a port is a number from 1 to 65535");
+      return Refuse(
+          TranslateFormat("has an invalid port (%1$s); a port is a number from 1 to 65535", {QuoteForMessage(*port)}));
     }
     normalPort = *normal;
   }

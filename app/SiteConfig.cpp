@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "core/Translate.h"
+
 namespace {
 constexpr const char* kGroup = "Lookup";
 constexpr const char* kKey = "Site";
@@ -16,10 +18,13 @@ struct TErrorFree {
 };
 using TErrorPtr = std::unique_ptr<GError, TErrorFree>;
 
-// GLib's message, to go inside a sentence of ours.
+// GLib's message, to go inside a sentence of ours: without its full stop,
+// which in a Chinese message is "。".
 std::string Reason(const TErrorPtr& Error) {
   std::string text = Error->message;
-  if (!text.empty() && text.back() == '.') text.pop_back();
+  for (std::string_view stop : {".", "。"}) {
+    if (text.ends_with(stop)) text.resize(text.size() - stop.size());
+  }
   return text;
 }
 
@@ -30,14 +35,17 @@ TSiteChoice Refused(TSiteOrigin Origin, std::string Error) {
 TSiteChoice Checked(TSiteOrigin Origin, const std::string& Value, const std::string& GivenWhere) {
   TSiteParse parse = ParseLookupSite(Value);
   if (!parse.Site) {
-    return Refused(Origin,
-                   "The site " + QuoteForMessage(Value) + " given " + GivenWhere + " " + parse.Problem + ".");
+    // TRANSLATORS: %1$s is the quoted site, %2$s where it was given ("with
+    // --site" or "in FILE (key Site in group [Lookup])"), %3$s what is
+    // wrong with it ("has no host").
+    return Refused(Origin, TranslateFormat("The site %1$s given %2$s %3$s.",
+                                           {QuoteForMessage(Value), GivenWhere, parse.Problem}));
   }
   return {Origin, std::move(parse.Site), {}};
 }
 
 std::string InKeyFile(const std::string& Path) {
-  return "in " + Path + " (key " + kKey + " in group [" + kGroup + "])";
+  return TranslateFormat("in %1$s (key %2$s in group [%3$s])", {Path, kKey, kGroup});
 }
 
 // The choice a key file makes, or nothing when it sets no site.
@@ -55,14 +63,14 @@ std::optional<TSiteChoice> FromKeyFile(const std::string& Path) {
   if (!g_key_file_load_from_data(file.get(), text.get(), length, G_KEY_FILE_NONE, &raw)) {
     TErrorPtr error(raw);
     return Refused(TSiteOrigin::KeyFile,
-                   "The file " + Path + " cannot be read as a key file: " + Reason(error) + ".");
+                   TranslateFormat("The file %1$s cannot be read as a key file: %2$s.", {Path, Reason(error)}));
   }
   if (!g_key_file_has_key(file.get(), kGroup, kKey, nullptr)) return std::nullopt;
   gchar* value = g_key_file_get_string(file.get(), kGroup, kKey, &raw);
   if (!value) {
     TErrorPtr error(raw);
     return Refused(TSiteOrigin::KeyFile,
-                   "The site given " + InKeyFile(Path) + " cannot be read: " + Reason(error) + ".");
+                   TranslateFormat("The site given %1$s cannot be read: %2$s.", {InKeyFile(Path), Reason(error)}));
   }
   const std::string site(value);
   g_free(value);
@@ -80,7 +88,7 @@ TSiteSources DesktopSiteSources(std::optional<std::string> Option) {
 }
 
 TSiteChoice ChooseLookupSite(const TSiteSources& Sources) {
-  if (Sources.Option) return Checked(TSiteOrigin::Option, *Sources.Option, "with --site");
+  if (Sources.Option) return Checked(TSiteOrigin::Option, *Sources.Option, Translate("with --site"));
   if (auto choice = FromKeyFile(SiteKeyFile(Sources.UserConfigDir))) return *choice;
   for (const std::string& dir : Sources.SystemConfigDirs) {
     if (auto choice = FromKeyFile(SiteKeyFile(dir))) return *choice;

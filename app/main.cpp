@@ -11,6 +11,7 @@
 #include "backend/gtk/GtkStartup.h"
 #include "controls/Forms.h"
 #include "controls/WinApi.h"
+#include "core/Translate.h"
 
 namespace {
 constexpr int kUsageStatus = 2;
@@ -29,6 +30,8 @@ bool StartDesktop(int* argc, char*** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the options are read: their errors and --help are messages too.
+  StartTranslations(ProgramCatalogueDir(kCataloguesFromProgram));
   const TCommandLine line = ParseCommandLine(&argc, &argv, GtkOptionGroup());
   if (line.ExitStatus) {
     std::fputs(line.Output.c_str(), stdout);

@@ -177,6 +177,10 @@ class TBackend {
   virtual String ClipboardText() = 0;
   virtual void SetClipboardText(const String& Text) = 0;
   virtual void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) = 0;
+  // A standard command's menu caption ("Cu&t", "&" marking the access key)
+  // as the toolkit's own menus show it in the user's language, in the same
+  // form; Caption itself where the toolkit has no translation of it.
+  virtual String StandardCaption(const String& Caption) { return Caption; }
 };
 
 // The backend in use. Every program, test and tool installs one (SetBackend)

@@ -441,7 +441,9 @@ void TCustomEdit::ShowContextMenu(TMessage& Message) {
       {u"Select &All", eaSelectAll, SelLength() < FEditText.Length()},
   };
   std::vector<TPopupMenuItem> items;
-  for (const TEntry& e : entries) items.push_back({e.Caption ? String(e.Caption) : String(), e.Enabled});
+  for (const TEntry& e : entries) {
+    items.push_back({e.Caption ? Backend().StandardCaption(e.Caption) : String(), e.Enabled});
+  }
   TPoint offset = WindowClientOffset();
   TComponentTracker alive(this);
   Integer chosen = window->PopupMenu({at.X + offset.X, at.Y + offset.Y}, items);

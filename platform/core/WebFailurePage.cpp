@@ -1,14 +1,16 @@
 #include "core/WebFailurePage.h"
 
+#include "core/Translate.h"
+
 namespace {
 const char* Headline(TWebFailure Failure) {
   switch (Failure) {
     case TWebFailure::Unreachable:
-      return "无法连接到查询网站";
+      return Translate("Cannot reach the lookup site");
     case TWebFailure::TimedOut:
-      return "查询网站长时间没有响应";
+      return Translate("The lookup site has not answered for a long time");
     case TWebFailure::Stopped:
-      return "页面停止了工作";
+      return Translate("The page stopped working");
   }
   return "";
 }
@@ -42,19 +44,25 @@ std::string HtmlEscaped(std::string_view Text) {
 }
 
 std::string WebFailurePageHtml(TWebFailure Failure, std::string_view Address, std::string_view Reason) {
-  std::string html = "<!doctype html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>";
-  html += Headline(Failure);
+  std::string html = "<!doctype html><html lang=\"";
+  // TRANSLATORS: the language tag (BCP 47) of this translation, such as
+  // "zh-CN": the language the failure page declares.
+  html += HtmlEscaped(Translate("en"));
+  html += "\"><head><meta charset=\"utf-8\"><title>";
+  html += HtmlEscaped(Headline(Failure));
   html +=
       "</title><style>body{margin:48px;font:16px sans-serif;color:#333}h1{font-size:22px}"
       ".address{word-break:break-all}small{color:#777}button{font-size:16px;padding:6px 24px}</style>"
       "</head><body><h1>";
-  html += Headline(Failure);
+  html += HtmlEscaped(Headline(Failure));
   html += "</h1><p class=\"address\">";
   html += HtmlEscaped(Address);
   html += "</p><p><small>";
   html += HtmlEscaped(Reason);
   html += "</small></p><button id=\"retry\" onclick=\"window.webkit.messageHandlers.";
   html += WebRetryMessage;
-  html += ".postMessage(0)\">重试</button></body></html>";
+  html += ".postMessage(0)\">";
+  html += HtmlEscaped(Translate("Retry"));
+  html += "</button></body></html>";
   return html;
 }

@@ -1,5 +1,5 @@
 // The program's own page for a lookup page that could not be shown: what
-// went wrong in the window's language, the address, the engine's reason
+// went wrong in the user's language, the address, the engine's reason
 // in small print, and a button that loads the address again.
 #pragma once
 

@@ -2,10 +2,16 @@
 
 #include <chrono>
 
+#include "MessagesLanguage.h"
 #include "core/RestartBudget.h"
 #include "core/WebFailurePage.h"
 
-TEST(WebFailurePage, SaysWhatFailedAndEscapesTheAddressAndReason) {
+namespace {
+// The page as a Chinese desktop shows it.
+class WebFailurePage : public ChineseMessages {};
+}  // namespace
+
+TEST_F(WebFailurePage, SaysWhatFailedAndEscapesTheAddressAndReason) {
   std::string address = "http://127.0.0.1:1/g/#username=<b>\"'&x";
   std::string reason = "Could not connect: <script>alert(1)</script>";
   std::string html = WebFailurePageHtml(TWebFailure::Unreachable, address, reason);
@@ -18,6 +24,18 @@ TEST(WebFailurePage, SaysWhatFailedAndEscapesTheAddressAndReason) {
   EXPECT_NE(html.find(">重试</button>"), std::string::npos);
   EXPECT_NE(WebFailurePageHtml(TWebFailure::TimedOut, address, "").find("长时间没有响应"), std::string::npos);
   EXPECT_NE(WebFailurePageHtml(TWebFailure::Stopped, address, "").find("页面停止了工作"), std::string::npos);
+  EXPECT_NE(html.find("<html lang=\"zh-CN\">"), std::string::npos);
+}
+
+TEST(WebFailurePageInEnglish, ReadsInEnglishWhereNoTranslationApplies) {
+  std::string html = WebFailurePageHtml(TWebFailure::Unreachable, "http://127.0.0.1:1/", "refused");
+  EXPECT_NE(html.find("<html lang=\"en\">"), std::string::npos);
+  EXPECT_NE(html.find("<h1>Cannot reach the lookup site</h1>"), std::string::npos);
+  EXPECT_NE(html.find(">Retry</button>"), std::string::npos);
+  EXPECT_NE(WebFailurePageHtml(TWebFailure::TimedOut, "", "").find("<h1>The lookup site has not answered"),
+            std::string::npos);
+  EXPECT_NE(WebFailurePageHtml(TWebFailure::Stopped, "", "").find("<h1>The page stopped working</h1>"),
+            std::string::npos);
 }
 
 TEST(RestartBudget, AllowsThreeWithinAMinuteAndMoreOnceTheyAreOld) {

@@ -10,6 +10,7 @@
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkWebSession.h"
 #include "backend/gtk/GtkWindow.h"
+#include "core/Translate.h"
 #include "graphics/FontResolver.h"
 #include "graphics/Handles.h"
 
@@ -28,12 +29,12 @@ gboolean RunPosted(gpointer Data) {
 
 void FreeWork(gpointer Data) { delete static_cast<TWork*>(Data); }
 
-String DisplayName() {
+std::string DisplayName() {
   const char* wayland = g_getenv("WAYLAND_DISPLAY");
   const char* x11 = g_getenv("DISPLAY");
   std::string where = std::string("DISPLAY=") + (x11 ? x11 : "(unset)");
   if (wayland) where += std::string(", WAYLAND_DISPLAY=") + wayland;
-  return FromUtf8(where);
+  return where;
 }
 
 // Pages are drawn in software (GtkWebView.cpp), so the web engine need not
@@ -53,8 +54,9 @@ void InstallGtkBackend(int* argc, char*** argv) {
   // theme, rather than after, when the window's first text is measured.
   OpenFallbackFaces();
   if (!gtk_init_check(argc, argv)) {
-    throw Exception(u"Cannot open a display to show windows on (" + DisplayName() +
-                    u"). Start the program in a desktop session, or under a virtual display (xvfb-run).");
+    throw Exception(FromUtf8(TranslateFormat("Cannot open a display to show windows on (%1$s). Start the program "
+                                             "in a desktop session, or under a virtual display (xvfb-run).",
+                                             {DisplayName()})));
   }
   // GTK switched every locale category to the user's; numbers keep the
   // C form so that reading and writing them does not depend on it.
@@ -165,3 +167,5 @@ void TGtkBackend::SetApplicationIcon(const std::vector<std::vector<std::uint8_t>
   gtk_window_set_default_icon_list(icons);
   g_list_free_full(icons, g_object_unref);
 }
+
+String TGtkBackend::StandardCaption(const String& Caption) { return ToolkitCaption(Caption); }

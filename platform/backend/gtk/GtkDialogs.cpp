@@ -7,6 +7,8 @@
 namespace {
 constexpr Cardinal ButtonsMask = 0x0F;
 constexpr Cardinal IconMask = 0xF0;
+// GTK's text domain, whose translations label its own menus.
+constexpr const char* kGtkDomain = "gtk30";
 
 GtkButtonsType Buttons(Cardinal Type) {
   switch (Type & ButtonsMask) {
@@ -65,6 +67,24 @@ std::string Mnemonic(const String& Caption) {
   return result;
 }
 
+// GTK's "_Paste" as "&Paste": the way back from Mnemonic.
+String AccessKeyCaption(std::string_view Label) {
+  std::string result;
+  for (size_t i = 0; i < Label.size(); ++i) {
+    if (Label[i] == '_' && i + 1 < Label.size() && Label[i + 1] == '_') {
+      result += '_';
+      ++i;
+    } else if (Label[i] == '_') {
+      result += '&';
+    } else if (Label[i] == '&') {
+      result += "&&";
+    } else {
+      result += Label[i];
+    }
+  }
+  return FromUtf8(result);
+}
+
 // A context menu while it is up: a loop of its own that ends when the
 // menu closes, and the item chosen.
 class TMenuRun {
@@ -103,6 +123,14 @@ Integer RunMessageBox(GtkWindow* Owner, const String& Text, const String& Captio
   gint response = gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
   return Answer(response, buttons);
+}
+
+String ToolkitCaption(const String& Caption) {
+  const std::string label = Mnemonic(Caption);
+  const char* translated = g_dgettext(kGtkDomain, label.c_str());
+  // GTK's entry menu has no Undo; its stock labels have one.
+  if (label == translated) translated = g_dpgettext2(kGtkDomain, "Stock label", label.c_str());
+  return label == translated ? Caption : AccessKeyCaption(translated);
 }
 
 Integer RunPopupMenu(GtkWindow* Owner, TPoint Client, const std::vector<TPopupMenuItem>& Items) {

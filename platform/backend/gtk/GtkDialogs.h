@@ -18,3 +18,8 @@ Integer RunMessageBox(GtkWindow* Owner, const String& Text, const String& Captio
 // for the choice and returns the chosen item's index, or -1. Captions mark
 // their mnemonic with "&"; an empty caption is a separator.
 Integer RunPopupMenu(GtkWindow* Owner, TPoint Client, const std::vector<TPopupMenuItem>& Items);
+
+// Caption, a standard command such as "Cu&t" or "Select &All", as GTK's own
+// menus label it in the user's language ("剪切(&T)" in Chinese), with "&"
+// marking the access key; Caption itself where GTK has no such label.
+String ToolkitCaption(const String& Caption);

@@ -10,6 +10,7 @@
 
 #include "backend/gtk/GtkGuard.h"
 #include "core/System.h"
+#include "core/Translate.h"
 
 namespace {
 // The run-time name of the library whose headers we build against.
@@ -110,7 +111,7 @@ void BackgroundLoadOver() {
 }  // namespace
 
 const TWebKit& WebKit() {
-  if (!Loaded()) throw Exception(u"The web engine cannot be loaded: " + FromUtf8(gLoadError));
+  if (!Loaded()) throw Exception(FromUtf8(TranslateFormat("The web engine cannot be loaded: %1$s", {gLoadError})));
   return gWebKit;
 }
 
