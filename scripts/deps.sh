@@ -9,6 +9,8 @@ VANTROPE_RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev
   libpng-dev zlib1g-dev
+  # msgfmt, which compiles the translations of the program's messages.
+  gettext
   fonts-noto-cjk fonts-arphic-uming fonts-dejavu-core
   # ./run without a display: a virtual one, a window manager, screenshots.
   xvfb xauth openbox xdotool x11-utils imagemagick
@@ -23,6 +25,8 @@ VANTROPE_TEST_PACKAGES=(
   desktop-file-utils appstream
   sway wtype grim
   at-spi2-core python3-pyatspi dbus
+  # The Chinese locale the end-to-end sessions run under (vantrope_add_locales).
+  locales
 )
 
 # vantrope_install_deps PACKAGE...: installs those of them that are missing.
@@ -37,4 +41,26 @@ vantrope_install_deps() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# vantrope_add_locales LOCALE...: generates those of the locales (such as
+# zh_CN.UTF-8) that the system does not have yet; a fresh system has none.
+vantrope_add_locales() {
+  local missing=()
+  for l in "$@"; do
+    local short=${l/.UTF-8/.utf8}
+    locale -a 2>/dev/null | grep -qxF "$short" || missing+=("$l")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Generating locales: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  for l in "${missing[@]}"; do
+    # Enabled in /etc/locale.gen, so that the system keeps it when it
+    # generates its locales again.
+    grep -qE "^$l UTF-8" /etc/locale.gen 2>/dev/null ||
+      $sudo sed -i "s/^# *$l UTF-8$/$l UTF-8/" /etc/locale.gen
+    grep -qE "^$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  done
+  $sudo locale-gen
 }

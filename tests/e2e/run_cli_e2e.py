@@ -3,13 +3,16 @@
 and --version answer and exit 0 without opening a window; an unknown option,
 a stray argument or a bad --site exit 2 with one line on stderr; a bad site
 in a key file is reported and exits 2 even where no message box can be
-shown; a good one with no display is the display error, status 1.
+shown; a good one with no display is the display error, status 1. Under
+a Chinese locale the program's own messages and --help are in Chinese.
 """
 import argparse
 import os
 import subprocess
 import sys
 import tempfile
+
+from xsession import chinese
 
 
 def main():
@@ -23,8 +26,9 @@ def main():
     env.update(LC_ALL="C.UTF-8", HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                XDG_CONFIG_DIRS=os.path.join(home, "system"))
 
-    def run(*args):
-        r = subprocess.run([a.program] + list(args), env=env, capture_output=True, text=True, timeout=20)
+    def run(*args, locale_env=None):
+        r = subprocess.run([a.program] + list(args), env=locale_env or env, capture_output=True, text=True,
+                           timeout=20)
         return r.returncode, r.stdout, r.stderr
 
     def check(condition, what, got):
@@ -53,6 +57,15 @@ def main():
     check((code, out, err) == (2, "", 'vantrope: The site "http://vantrope.test/g/" given with --site has a path '
                                       '("/g/"); give only the scheme, host and port.\n'),
           "a bad --site: status 2 and the message", (code, out, err))
+
+    zh = chinese(env)
+    code, out, err = run("--site=http://vantrope.test/g/", locale_env=zh)
+    check((code, out, err) == (2, "", 'vantrope: 用 --site 选项给出的网站 "http://vantrope.test/g/" 带有路径'
+                                      '（"/g/"）；只需给出协议、主机和端口。\n'),
+          "a bad --site under LANG=zh_CN.UTF-8: the message in Chinese", (code, out, err))
+    code, out, err = run("--help", locale_env=zh)
+    check(code == 0 and "查询网站取以下各处中最先给出的一个：" in out and "http://vantrope.test，" in out,
+          "--help under LANG=zh_CN.UTF-8 explains the site in Chinese", out)
 
     conf = os.path.join(env["XDG_CONFIG_HOME"], "vantrope", "vantrope.conf")
     os.makedirs(os.path.dirname(conf))

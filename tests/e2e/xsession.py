@@ -398,6 +398,19 @@ def script_main(run):
     return 0
 
 
+def chinese(env):
+    """`env` as a Chinese desktop sets it: LANG=zh_CN.UTF-8 and no LC_*
+    variable or LANGUAGE to override it. The system must have generated the
+    locale; ./test does (vantrope_add_locales in scripts/deps.sh)."""
+    have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    if "zh_CN.utf8" not in have:
+        raise Failure("the zh_CN.UTF-8 locale is not generated: run ./test, or "
+                      "source scripts/deps.sh and run vantrope_add_locales zh_CN.UTF-8")
+    env = {k: v for k, v in env.items() if not k.startswith("LC_") and k != "LANGUAGE"}
+    env["LANG"] = "zh_CN.UTF-8"
+    return env
+
+
 def free_port():
     """A port nothing listens on now, so runs side by side do not meet each
     other's sites."""

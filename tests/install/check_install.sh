@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary tree as a package would and checks what
 # lands there: every file in its place, the desktop entry and the AppStream
-# metadata pass their validators with nothing to say, and the metadata, the
-# man page and debian/changelog carry the build's version.
+# metadata pass their validators with nothing to say, the metadata, the
+# man page and debian/changelog carry the build's version, and the program
+# finds its translations wherever the tree is put.
 #
 #   check_install.sh BUILD_DIR SOURCE_DIR VERSION APP_ID
 #
@@ -19,7 +20,8 @@ ok() { echo "ok  $*"; }
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
 share=$dest/usr/share
 for f in usr/bin/vantrope usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
-         usr/share/man/man1/vantrope.1 usr/share/icons/hicolor/scalable/apps/$id.svg; do
+         usr/share/man/man1/vantrope.1 usr/share/icons/hicolor/scalable/apps/$id.svg \
+         usr/share/locale/zh_CN/LC_MESSAGES/vantrope.mo; do
   [ -f "$dest/$f" ] || fail "$f is not installed"
 done
 for size in 16 24 32 48 64 72 96 128 256; do
@@ -31,7 +33,17 @@ for size in 16 24 32 48 64 72 96 128 256; do
     [ "$got" = "${size}x${size}" ] || fail "the ${size} px icon is $got"
   fi
 done
-ok "the program, desktop entry, metadata, man page and icons are installed"
+ok "the program, desktop entry, metadata, man page, icons and translations are installed"
+
+# Installed under DESTDIR, away from its prefix: the program still finds
+# its catalogue beside it. LANGUAGE works under C.UTF-8, which every
+# system has.
+out=$(LANGUAGE=zh_CN LC_ALL=C.UTF-8 "$dest/usr/bin/vantrope" --site=gopher://x 2>&1) || true
+if [[ $out == *"只允许 http 和 https"* ]]; then
+  ok "the moved install speaks Chinese from its own catalogue"
+else
+  fail "no Chinese message from the moved install: $out"
+fi
 
 if out=$(desktop-file-validate "$share/applications/$id.desktop" 2>&1) && [ -z "$out" ]; then
   ok "desktop-file-validate has nothing to say"

@@ -47,12 +47,16 @@ lintian --fail-on error --display-info "$work"/vantrope_*.changes && echo "linti
 
 step "apt-get install ./$deb"
 (cd "$work" && $sudo apt-get install -y -qq "./$deb" >/dev/null)
-dpkg -L vantrope | grep -E 'bin/|\.desktop|metainfo|man1|scalable' 
+dpkg -L vantrope | grep -E 'bin/|\.desktop|metainfo|man1|scalable|\.mo$' 
 
 step "the installed program"
 got=$(vantrope --version)
 [ "$got" = "vantrope $version" ] || { echo "FAIL vantrope --version printed '$got'"; exit 1; }
 echo "vantrope --version: $got"
+# The Chinese catalogue, under a locale every system has.
+got=$(LANGUAGE=zh_CN LC_ALL=C.UTF-8 vantrope --site=gopher://x 2>&1) || true
+[[ $got == *"只允许 http 和 https"* ]] || { echo "FAIL no Chinese message: $got"; exit 1; }
+echo "in Chinese: $got"
 desktop-file-validate /usr/share/applications/io.github.vantrope.vantrope.desktop && echo "desktop-file-validate: clean"
 appstreamcli validate --pedantic --no-net /usr/share/metainfo/io.github.vantrope.vantrope.metainfo.xml
 python3 tests/package/lookup_installed.py --program /usr/bin/vantrope --out "$work/screens"
