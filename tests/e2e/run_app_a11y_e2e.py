@@ -10,17 +10,21 @@ types a name through the editable-text interface and reads it back, presses
 the Query button through its "click" action and sees the lookup page asked
 for, finds the caption buttons by name with the right ones showing before
 and after the window maximises and is restored, finds the page's own
-document, and closes the window through its close button. Run with Debian's
-python, which has pyatspi.
+document, and closes the window through its close button. The program runs
+under LANG=zh_CN.UTF-8, as on a Chinese desktop: the input box's context
+menu reads GTK's Chinese labels, and the form's own texts are as always.
+Run with Debian's python, which has pyatspi.
 """
 import os
 import subprocess
 import time
 
-from xsession import TITLE, Failure, Session, Site, expect, script_main, site_option, wait_until
+from xsession import TITLE, Failure, Session, Site, chinese, expect, script_main, site_option, wait_until
 
 BOX = "输入旺旺名称"
 EMPTY_NAME = "请先输入要查询的旺旺名"
+# The input box's context menu in GTK's Chinese; the access keys in brackets.
+MENU = ["撤消(U)", "剪切(T)", "复制(C)", "粘贴(P)", "删除(D)", "全选(A)"]
 
 
 def start_bus(s):
@@ -88,6 +92,7 @@ def run(program, out, port):
     site = Site(port)
     try:
         with Session(program, out) as s:
+            s.env = chinese(s.env)
             start_bus(s)
             import pyatspi
             s.launch([site_option(port)])
@@ -132,6 +137,16 @@ def run(program, out, port):
             expect(text.caretOffset == len("a11y 名字"), "the caret follows it (%d)" % text.caretOffset)
             editable.deleteText(4, 5)
             wait_until(lambda: text.getText(0, -1) == "a11y名字", 5, "a deletion reads back")
+
+            s.click(ext.x + ext.width // 2, ext.y + ext.height // 2, button=3)
+            menu = wait_until(lambda: find(application(s.program.pid), pyatspi.ROLE_MENU), 10,
+                              "a right click opens the input box's context menu")
+            items = [n.name for n in walk(menu) if n.getRole() == pyatspi.ROLE_MENU_ITEM]
+            s.screenshot("context-menu")
+            expect(items == MENU, "the context menu reads %s" % " ".join(items))
+            s.key("Escape")
+            wait_until(lambda: find(application(s.program.pid), pyatspi.ROLE_MENU) is None, 10,
+                       "Escape closes the menu")
 
             click(query)
             fragment = site.wait_fragment(1)

@@ -7,14 +7,15 @@ program's own failure page (stderr names the address and the engine's
 reason), and once the site is up its 重试 button loads the lookup page.
 Then the page's web process is killed: it is loaded again three times,
 and the fourth time within a minute the failure page says so, whose 重试
-loads the page again. Screenshots are kept in --out.
+loads the page again. The program runs under LANG=zh_CN.UTF-8, so that
+its failure page is in Chinese. Screenshots are kept in --out.
 """
 import os
 import signal
 import sys
 import time
 
-from xsession import Session, Site, expect, free_port, script_main, site_option, wait_until
+from xsession import Session, Site, chinese, expect, free_port, script_main, site_option, wait_until
 
 
 def retry(s):
@@ -29,6 +30,7 @@ def retry(s):
 def run(program, out, _):
     port = free_port()
     with Session(program, out) as s:
+        s.env = chinese(s.env)
         s.launch([site_option(port)])
         x, y, _, _ = s.geometry()
         s.click(x + 120, y + 92)
