@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MessagesLanguage.h"
+#include "ChineseMessages.h"
 #include "app/CommandLine.h"
 #include "app/SiteConfig.h"
 #include "core/Translate.h"

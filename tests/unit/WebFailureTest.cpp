@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "MessagesLanguage.h"
+#include "ChineseMessages.h"
 #include "core/RestartBudget.h"
 #include "core/WebFailurePage.h"
 
