@@ -1,7 +1,6 @@
 #include "core/Translate.h"
 
 #include <libintl.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <filesystem>
