@@ -8,7 +8,8 @@ reason), and once the site is up its 重试 button loads the lookup page.
 Then the page's web process is killed: it is loaded again three times,
 and the fourth time within a minute the failure page says so, whose 重试
 loads the page again. The program runs under LANG=zh_CN.UTF-8, so that
-its failure page is in Chinese. Screenshots are kept in --out.
+its failure page and its messages are in Chinese. Screenshots are kept in
+--out.
 """
 import os
 import signal
@@ -38,7 +39,7 @@ def run(program, out, _):
         s.key("Return")
         address = "http://127.0.0.1:%d/g/#username=nobody" % port
         line = wait_until(lambda: [l for l in s.output().splitlines()
-                                   if l.startswith("vantrope: %s could not be shown: " % address)],
+                                   if l.startswith("vantrope: 无法显示 %s：" % address)],
                           30, "a refused connection is reported (%r)" % s.output()[-400:])
         print("ok  stderr: " + line[0])
         wait_until(s.maximised, 10, "the window maximises")
@@ -59,7 +60,7 @@ def run(program, out, _):
                 if n < 4:
                     fragment = site.wait_fragment(1 + n)
                     expect(fragment == "#username=nobody", "killed %d times: the page is loaded again" % n)
-            wait_until(lambda: "vantrope: %s could not be shown: The page's process" % address
+            wait_until(lambda: "vantrope: 无法显示 %s：页面的进程" % address
                        in s.output(), 20, "the fourth death within a minute shows the failure page")
             time.sleep(1.5)
             s.screenshot("stopped")

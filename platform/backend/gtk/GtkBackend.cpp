@@ -126,8 +126,10 @@ bool TGtkBackend::ShellOpen(const String& Uri) {
   if (gSoftwarePagesSetHere) g_app_launch_context_unsetenv(context.get(), kSoftwarePages);
   const bool launched = g_app_info_launch_default_for_uri(ToUtf8(Uri).c_str(), context.get(), &error);
   if (launched) return true;
-  std::fprintf(stderr, "vantrope: cannot open %s: %s\n", ToUtf8(Uri).c_str(),
-               error ? error->message : "no reason given");
+  std::fprintf(stderr, "vantrope: %s\n",
+               TranslateFormat("cannot open %1$s: %2$s",
+                               {ToUtf8(Uri), error ? error->message : Translate("no reason given")})
+                   .c_str());
   if (error) g_error_free(error);
   return false;
 }

@@ -12,6 +12,7 @@
 
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkWebKit.h"
+#include "core/Translate.h"
 
 TGtkWebSession::~TGtkWebSession() {
   if (FStepSource) g_source_remove(FStepSource);
@@ -57,16 +58,17 @@ WebKitWebContext* TGtkWebSession::NewContext() {
   if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (fd >= 0) {
       close(fd);
-      std::fprintf(
-          stderr,
-          "vantrope: another instance is using the kept web data in %s; logins made here last only until "
-          "this window closes\n",
-          data.c_str());
+      std::fprintf(stderr, "vantrope: %s\n",
+                   TranslateFormat("another instance is using the kept web data in %1$s; logins made here last "
+                                   "only until this window closes",
+                                   {data})
+                       .c_str());
     } else {
-      std::fprintf(
-          stderr,
-          "vantrope: cannot keep web data in %s (%s); logins made here last only until this window closes\n",
-          data.c_str(), std::strerror(error));
+      std::fprintf(stderr, "vantrope: %s\n",
+                   TranslateFormat("cannot keep web data in %1$s (%2$s); logins made here last only until this "
+                                   "window closes",
+                                   {data, std::strerror(error)})
+                       .c_str());
     }
     return webkit.web_context_new_ephemeral();
   }

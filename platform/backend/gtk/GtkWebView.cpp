@@ -9,6 +9,7 @@
 
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkWebKit.h"
+#include "core/Translate.h"
 #include "core/WebAddress.h"
 
 namespace {
@@ -166,7 +167,8 @@ bool TGtkWebView::LoadFailed(WebKitLoadEvent, const char* Uri, GError* Error) {
 }
 
 void TGtkWebView::ShowFailure(TWebFailure Failure, const char* Uri, const char* Reason) {
-  std::fprintf(stderr, "vantrope: %s could not be shown: %s\n", Uri ? Uri : "the page", Reason);
+  std::fprintf(stderr, "vantrope: %s\n",
+               TranslateFormat("%1$s could not be shown: %2$s", {Uri ? Uri : Translate("the page"), Reason}).c_str());
   // Under the failing address, so that the page's retry reloads it.
   std::string html = WebFailurePageHtml(Failure, Uri ? Uri : "", Reason);
   WebKit().web_view_load_alternate_html(View(), html.c_str(), Uri, nullptr);
@@ -205,13 +207,14 @@ void TGtkWebView::Stalled() {
 
 void TGtkWebView::Crashed(WebKitWebProcessTerminationReason Reason) {
   const char* reason = Reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                           ? "The page's process ran out of memory."
-                       : Reason == WEBKIT_WEB_PROCESS_CRASHED ? "The page's process crashed."
-                                                              : "The page's process was ended.";
+                           ? Translate("The page's process ran out of memory.")
+                       : Reason == WEBKIT_WEB_PROCESS_CRASHED ? Translate("The page's process crashed.")
+                                                              : Translate("The page's process was ended.");
   DisarmStallTimer();
   if (FRestarts.Take(TRestartBudget::TClock::now())) {
     // A dead page would leave a blank area: load it again.
-    std::fprintf(stderr, "vantrope: the web page's process ended (%s); reloading\n", reason);
+    std::fprintf(stderr, "vantrope: %s\n",
+                 TranslateFormat("the web page's process ended (%1$s); reloading", {reason}).c_str());
     WebKit().web_view_reload(View());
     return;
   }
@@ -235,9 +238,10 @@ void TGtkWebView::OpenOutside(WebKitNavigationAction* Action) {
   const char* uri = RequestedUri(Action);
   if (!uri || !*uri || g_str_equal(uri, "about:blank")) return;
   if (!MayOpenOutside(uri)) {
-    std::fprintf(stderr,
-                 "vantrope: not opening %s from the page: only http, https and mailto addresses are opened\n",
-                 uri);
+    std::fprintf(stderr, "vantrope: %s\n",
+                 TranslateFormat("not opening %1$s from the page: only http, https and mailto addresses are opened",
+                                 {uri})
+                     .c_str());
     return;
   }
   Backend().ShellOpen(FromUtf8(uri));
@@ -256,8 +260,10 @@ bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecis
   }
   const char* uri = RequestedUri(action);
   if (uri && MayShowInPage(uri)) return false;
-  std::fprintf(stderr, "vantrope: not showing %s in the page: only http and https addresses are shown\n",
-               uri ? uri : "(no address)");
+  std::fprintf(stderr, "vantrope: %s\n",
+               TranslateFormat("not showing %1$s in the page: only http and https addresses are shown",
+                               {uri ? uri : Translate("(no address)")})
+                   .c_str());
   webkit.policy_decision_ignore(Decision);
   return true;
 }
