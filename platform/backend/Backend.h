@@ -80,6 +80,9 @@ class INativeWindowSink {
   }
   // Selects units Start..End of a text field (the caret goes to End).
   virtual bool NativeAccessibleSelect(TAccessibleId Id, Integer Start, Integer End) { return false; }
+  // The desktop's settings changed (the caret's blinking, how text is
+  // rendered): the window lays out and paints its text again.
+  virtual void NativeSettingsChanged() {}
 };
 
 class TNativeWebView;
@@ -152,6 +155,19 @@ class TNativeWebView {
 
 using TTimerHandle = std::uint64_t;
 
+// How the desktop has a text caret blink: shown for two thirds of a cycle,
+// hidden for the rest, until TimeoutSeconds pass without input; then it
+// stays shown.
+struct TCaretBlink {
+  bool Enabled = true;
+  // One whole cycle, shown and hidden.
+  Cardinal CycleMs = 1200;
+  Cardinal TimeoutSeconds = 10;
+
+  Cardinal ShownMs() const { return CycleMs - HiddenMs(); }
+  Cardinal HiddenMs() const { return CycleMs / 3; }
+};
+
 class TBackend {
  public:
   virtual ~TBackend() = default;
@@ -177,6 +193,9 @@ class TBackend {
   virtual String ClipboardText() = 0;
   virtual void SetClipboardText(const String& Text) = 0;
   virtual void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) = 0;
+  // The desktop's caret blinking now; windows hear of changes through
+  // INativeWindowSink::NativeSettingsChanged.
+  virtual TCaretBlink CaretBlink() = 0;
 };
 
 // The backend in use. Every program, test and tool installs one (SetBackend)

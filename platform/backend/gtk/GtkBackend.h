@@ -34,6 +34,7 @@ class TGtkBackend : public TBackend {
   String ClipboardText() override;
   void SetClipboardText(const String& Text) override;
   void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) override;
+  TCaretBlink CaretBlink() override;
 
   // The pages of every window's web views.
   TGtkWebSession& WebSession() { return *FWebSession; }

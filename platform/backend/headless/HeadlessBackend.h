@@ -103,6 +103,8 @@ class THeadlessWindow : public TNativeWindow {
   std::uint32_t Pixel(Integer X, Integer Y);
   bool UpdatePending() const { return FUpdatePending; }
   void RunUpdate();
+  // The desktop's settings changed.
+  void SettingsChanged();
 
  private:
   void AfterInput();
@@ -166,9 +168,12 @@ class THeadlessBackend : public TBackend {
   void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) override {
     FIconCount = PngImages.size();
   }
+  TCaretBlink CaretBlink() override { return FCaretBlink; }
 
   // Test controls.
   void SetScreenSize(TSize Size) { FScreen = Size; }
+  // The desktop's caret blinking changes; every window hears of it.
+  void SetCaretBlink(const TCaretBlink& Value);
   // Moves the virtual clock on, delivering timer ticks as they fall due,
   // each only once nothing else is waiting.
   void AdvanceTime(Cardinal Ms);
@@ -206,6 +211,7 @@ class THeadlessBackend : public TBackend {
     std::function<void()> Tick;
   };
   TSize FScreen{1920, 1080};
+  TCaretBlink FCaretBlink;
   Int64 FNow = 0;
   TTimerHandle FNextTimer = 1;
   std::map<TTimerHandle, TTimer> FTimers;
