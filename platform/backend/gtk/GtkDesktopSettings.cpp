@@ -20,5 +20,8 @@ TCaretBlink CaretBlinkOf(GtkSettings* Settings) {
 }
 
 void FollowScreenFontOptions(GdkScreen* Screen) {
-  if (Screen) SetScreenFontOptions(gdk_screen_get_font_options(Screen));
+  if (!Screen) return;
+  // The screen has the desktop's options once its GtkSettings is made.
+  gtk_settings_get_for_screen(Screen);
+  SetScreenFontOptions(gdk_screen_get_font_options(Screen));
 }
