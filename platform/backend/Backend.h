@@ -150,6 +150,8 @@ class TNativeWebView {
   // Placement in the window's client coordinates.
   virtual void SetBounds(const TRect& Client) = 0;
   virtual void SetVisible(bool Visible) = 0;
+  // The colour (0xRRGGBB) of the line that shows a load's progress.
+  virtual void SetProgressColor(std::uint32_t Rgb) = 0;
   virtual void Navigate(const String& Url) = 0;
 };
 

@@ -134,11 +134,13 @@ class THeadlessWebView : public TNativeWebView {
   void SetSink(INativeWebViewSink* Sink) override { FSink = Sink; }
   void SetBounds(const TRect& Client) override { FBounds = Client; }
   void SetVisible(bool Visible) override { FVisible = Visible; }
+  void SetProgressColor(std::uint32_t Rgb) override { FProgressColor = Rgb; }
   void Navigate(const String& Url) override;
 
   const std::vector<String>& Navigations() const { return FNavigations; }
   const TRect& Bounds() const { return FBounds; }
   bool Visible() const { return FVisible; }
+  std::uint32_t ProgressColor() const { return FProgressColor; }
   // The page finished loading (the test decides when).
   void FinishLoad();
 
@@ -147,6 +149,7 @@ class THeadlessWebView : public TNativeWebView {
   std::vector<String> FNavigations;
   TRect FBounds;
   bool FVisible = false;
+  std::uint32_t FProgressColor = 0;
 };
 
 class THeadlessBackend : public TBackend {
