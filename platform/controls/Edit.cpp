@@ -530,11 +530,14 @@ void TCustomEdit::EndComposition() {
 
 void TCustomEdit::RestartCaretBlink() {
   if (!Focused()) return;
+  const bool wasShown = FCaretOn;
   StopCaretBlink();
   FCaretOn = true;
   FCaretBlinkedMs = 0;
   const TCaretBlink blink = Backend().CaretBlink();
   if (blink.Enabled) StartCaretPhase(blink.ShownMs());
+  // A key that changes nothing shows a hidden caret too.
+  if (!wasShown) InvalidateRect(FLayout.CaretRect(TextArea()));
 }
 
 void TCustomEdit::StartCaretPhase(Cardinal Ms) {

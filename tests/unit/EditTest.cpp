@@ -507,6 +507,10 @@ TEST_F(EditTest, InputAndNewSettingsRestartTheStoppedCaret) {
     EXPECT_FALSE(CaretShown(w));
   }
 
+  w.Key(VK_SHIFT);
+  EXPECT_TRUE(CaretShown(w)) << "a key shows the hidden caret at once";
+
+  Headless().AdvanceTime(blink.ShownMs());
   Headless().SetCaretBlink({false, 300, 1});
   EXPECT_EQ(Headless().ActiveTimers(), 0u) << "blinking turned off while it blinked";
   EXPECT_TRUE(CaretShown(w));
