@@ -22,6 +22,9 @@ TFmNoBorderCustom::TFmNoBorderCustom(TComponent* AOwner) : TForm(AOwner) {
   btnRestore->SetAccessibleName(u"还原");
   btnClose->SetAccessibleName(u"关闭");
   imgBottomLogo->SetAccessibleName(lbUrl->Hint());
+  // A page's load shows in the light colour of the window's border, which
+  // the title strip's colour stands out against.
+  wb1->SetProgressColor(spbg->Pen()->Color());
 }
 
 void TFmNoBorderCustom::Dispatch(TMessage& Message) {

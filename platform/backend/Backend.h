@@ -80,6 +80,9 @@ class INativeWindowSink {
   }
   // Selects units Start..End of a text field (the caret goes to End).
   virtual bool NativeAccessibleSelect(TAccessibleId Id, Integer Start, Integer End) { return false; }
+  // The desktop's settings changed (the caret's blinking, how text is
+  // rendered): the window lays out and paints its text again.
+  virtual void NativeSettingsChanged() {}
 };
 
 class TNativeWebView;
@@ -147,10 +150,25 @@ class TNativeWebView {
   // Placement in the window's client coordinates.
   virtual void SetBounds(const TRect& Client) = 0;
   virtual void SetVisible(bool Visible) = 0;
+  // The colour (0xRRGGBB) of the line that shows a load's progress.
+  virtual void SetProgressColor(std::uint32_t Rgb) = 0;
   virtual void Navigate(const String& Url) = 0;
 };
 
 using TTimerHandle = std::uint64_t;
+
+// How the desktop has a text caret blink: shown for two thirds of a cycle,
+// hidden for the rest, until TimeoutSeconds pass without input; then it
+// stays shown.
+struct TCaretBlink {
+  bool Enabled = true;
+  // One whole cycle, shown and hidden.
+  Cardinal CycleMs = 1200;
+  Cardinal TimeoutSeconds = 10;
+
+  Cardinal ShownMs() const { return CycleMs - HiddenMs(); }
+  Cardinal HiddenMs() const { return CycleMs / 3; }
+};
 
 class TBackend {
  public:
@@ -181,6 +199,9 @@ class TBackend {
   // as the toolkit's own menus show it in the user's language, in the same
   // form; Caption itself where the toolkit has no translation of it.
   virtual String StandardCaption(const String& Caption) { return Caption; }
+  // The desktop's caret blinking now; windows hear of changes through
+  // INativeWindowSink::NativeSettingsChanged.
+  virtual TCaretBlink CaretBlink() = 0;
 };
 
 // The backend in use. Every program, test and tool installs one (SetBackend)

@@ -63,6 +63,7 @@ void TCustomEdit::WMKeyDown(TWMKey& Message) {
   // Every key-down, swallowed or not, ends what Ctrl+Backspace left for
   // its own character.
   FSkipBackspaceChar = false;
+  RestartCaretBlink();
   inherited::WMKeyDown(Message);
 }
 
@@ -97,6 +98,14 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       break;
     case WM_KILLFOCUS:
       FocusChanged(false);
+      break;
+    case WM_SETTINGCHANGE:
+      // The text may render wider or narrower now, and the caret blink
+      // differently.
+      FLayout.TextChanged();
+      ScrollToCaret();
+      RestartCaretBlink();
+      Invalidate();
       break;
     case WM_CUT:
       Cut();
@@ -523,9 +532,19 @@ void TCustomEdit::EndComposition() {
 
 void TCustomEdit::RestartCaretBlink() {
   if (!Focused()) return;
+  const bool wasShown = FCaretOn;
   StopCaretBlink();
   FCaretOn = true;
-  FCaretTimer = Backend().StartTimer(CaretBlinkMs, [this] { BlinkCaret(); });
+  FCaretBlinkedMs = 0;
+  const TCaretBlink blink = Backend().CaretBlink();
+  if (blink.Enabled) StartCaretPhase(blink.ShownMs());
+  // A key that changes nothing shows a hidden caret too.
+  if (!wasShown) InvalidateRect(FLayout.CaretRect(TextArea()));
+}
+
+void TCustomEdit::StartCaretPhase(Cardinal Ms) {
+  FCaretPhaseMs = Ms;
+  FCaretTimer = Backend().StartTimer(Ms, [this] { BlinkCaret(); });
 }
 
 void TCustomEdit::StopCaretBlink() {
@@ -539,6 +558,18 @@ void TCustomEdit::BlinkCaret() {
     StopCaretBlink();
     Invalidate();
     return;
+  }
+  // Each phase has its own length, so each tick starts the next timer.
+  Backend().StopTimer(std::exchange(FCaretTimer, 0));
+  FCaretBlinkedMs += FCaretPhaseMs;
+  const TCaretBlink blink = Backend().CaretBlink();
+  if (FCaretOn) {
+    // Long enough without input: the caret stays shown and nothing wakes
+    // the window up any more.
+    if (!blink.Enabled || FCaretBlinkedMs >= Int64{blink.TimeoutSeconds} * 1000) return;
+    StartCaretPhase(blink.HiddenMs());
+  } else {
+    StartCaretPhase(blink.ShownMs());
   }
   FCaretOn = !FCaretOn;
   InvalidateRect(FLayout.CaretRect(TextArea()));

@@ -22,7 +22,6 @@ class TCustomEdit : public TWinControl {
   DECLARE_CLASS(TCustomEdit, TWinControl)
  public:
   static constexpr Integer TextMargin = 2;
-  static constexpr Cardinal CaretBlinkMs = 500;
 
   explicit TCustomEdit(TComponent* AOwner);
   ~TCustomEdit() override;
@@ -124,7 +123,10 @@ class TCustomEdit : public TWinControl {
   // Where the line shows: the client area less the margins.
   TRect TextArea() const;
   void ScrollToCaret();
+  // The caret blinks as the desktop says (TCaretBlink), from the last key,
+  // click, focus or change of the text on.
   void RestartCaretBlink();
+  void StartCaretPhase(Cardinal Ms);
   void StopCaretBlink();
   void BlinkCaret();
   void UpdateImeArea();
@@ -144,6 +146,9 @@ class TCustomEdit : public TWinControl {
   bool FDragging = false;
   TTimerHandle FCaretTimer = 0;
   bool FCaretOn = false;
+  // How long the current phase lasts, and how long the caret has blinked.
+  Cardinal FCaretPhaseMs = 0;
+  Int64 FCaretBlinkedMs = 0;
 };
 
 class TEdit : public TCustomEdit {

@@ -102,6 +102,18 @@ bool TNativeBridge::NativeAccessibleReplaceText(TAccessibleId Id, Integer Start,
 bool TNativeBridge::NativeAccessibleSelect(TAccessibleId Id, Integer Start, Integer End) {
   return Enter<&TNativeBridge::AccessibleSelect>(Id, Start, End);
 }
+void TNativeBridge::NativeSettingsChanged() { Enter<&TNativeBridge::SettingsChanged>(); }
+
+void TNativeBridge::SettingsChanged() {
+  std::function<void(TWinControl*)> tell = [&tell](TWinControl* w) {
+    w->Perform(WM_SETTINGCHANGE, 0, 0);
+    for (Integer i = 0; i < w->ControlCount(); ++i) {
+      if (auto* child = dynamic_cast<TWinControl*>(w->Controls(i))) tell(child);
+    }
+  };
+  tell(&FForm);
+  FForm.Invalidate();
+}
 
 void TNativeBridge::Update() {
   FForm.UpdateWindow();

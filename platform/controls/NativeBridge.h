@@ -40,6 +40,7 @@ class TNativeBridge final : public INativeWindowSink {
   bool NativeAccessibleAction(TAccessibleId Id, Integer Index) override;
   bool NativeAccessibleReplaceText(TAccessibleId Id, Integer Start, Integer End, const String& Text) override;
   bool NativeAccessibleSelect(TAccessibleId Id, Integer Start, Integer End) override;
+  void NativeSettingsChanged() override;
 
  private:
   // The one way in: runs Handler with Args; an exception that escapes it
@@ -61,6 +62,9 @@ class TNativeBridge final : public INativeWindowSink {
   void CharTyped(Char C);
   void ImePreedit(const String& Text, Integer Cursor);
   void CloseRequest();
+  // Every windowed control of the form hears WM_SETTINGCHANGE; then the
+  // whole form paints again.
+  void SettingsChanged();
   void Update();
   std::vector<TAccessibleNode> AccessibleNodes();
   bool AccessibleAction(TAccessibleId Id, Integer Index);

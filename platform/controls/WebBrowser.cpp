@@ -1,6 +1,7 @@
 #include "controls/WebBrowser.h"
 
 #include "controls/Forms.h"
+#include "graphics/WinGdi.h"
 #include "core/TypInfo.h"
 
 TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner) {
@@ -28,6 +29,7 @@ void TWebBrowser::Navigate(const String& Url) {
     if (!window) throw Exception(u"The browser needs a window to show pages in");
     FView = window->CreateWebView();
     FView->SetSink(this);
+    FView->SetProgressColor(ProgressRgb());
     UpdateView();
   }
   FLocation = Url;
@@ -42,6 +44,16 @@ void TWebBrowser::Preload() {
 void TWebBrowser::SetBrowserVisible(bool Value) {
   FBrowserVisible = Value;
   UpdateView();
+}
+
+void TWebBrowser::SetProgressColor(TColor Value) {
+  FProgressColor = Value;
+  if (FView) FView->SetProgressColor(ProgressRgb());
+}
+
+std::uint32_t TWebBrowser::ProgressRgb() const {
+  const auto c = static_cast<COLORREF>(ColorToRGB(FProgressColor));
+  return (std::uint32_t{GetRValue(c)} << 16) | (std::uint32_t{GetGValue(c)} << 8) | GetBValue(c);
 }
 
 void TWebBrowser::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {

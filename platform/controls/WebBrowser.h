@@ -21,6 +21,9 @@ class TWebBrowser : public TWinControl, private INativeWebViewSink {
   // from the control's.
   bool BrowserVisible() const { return FBrowserVisible; }
   void SetBrowserVisible(bool Value);
+  // The colour of the line along the page's top while it loads.
+  TColor ProgressColor() const { return FProgressColor; }
+  void SetProgressColor(TColor Value);
   const String& LocationURL() const { return FLocation; }
   TNotifyEvent OnDocumentComplete() const { return FOnDocumentComplete; }
   void SetOnDocumentComplete(TNotifyEvent Value) { FOnDocumentComplete = Value; }
@@ -38,8 +41,11 @@ class TWebBrowser : public TWinControl, private INativeWebViewSink {
   TNativeWindow* PageWindow();
   // Places the page where the control is, in the window.
   void UpdateView();
+  // ProgressColor as the page's line takes it: 0xRRGGBB.
+  std::uint32_t ProgressRgb() const;
   std::unique_ptr<TNativeWebView> FView;
   bool FBrowserVisible = true;
+  TColor FProgressColor = clHighlight;
   String FLocation;
   TNotifyEvent FOnDocumentComplete;
 };

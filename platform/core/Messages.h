@@ -33,6 +33,7 @@ constexpr Cardinal WM_SETFOCUS = 0x0007;
 constexpr Cardinal WM_KILLFOCUS = 0x0008;
 constexpr Cardinal WM_PAINT = 0x000F;
 constexpr Cardinal WM_CLOSE = 0x0010;
+constexpr Cardinal WM_SETTINGCHANGE = 0x001A;
 constexpr Cardinal WM_CONTEXTMENU = 0x007B;
 constexpr Cardinal WM_NCCALCSIZE = 0x0083;
 constexpr Cardinal WM_NCHITTEST = 0x0084;

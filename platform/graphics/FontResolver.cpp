@@ -72,6 +72,16 @@ bool SameFace(const String& a, const char16_t* b) {
   return true;
 }
 
+// Options of our own, whatever the target surface says, so that text
+// measured off-screen is exactly as wide as the same text drawn.
+TFontOptionsPtr FixedFontOptions() {
+  TFontOptionsPtr options(cairo_font_options_create());
+  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
+  return options;
+}
+
 PangoContext* SharedContext() {
   static TGObjectPtr<PangoContext> context = [] {
     TGObjectPtr<PangoContext> c(pango_font_map_create_context(pango_cairo_font_map_get_default()));
@@ -83,13 +93,7 @@ PangoContext* SharedContext() {
     if (pango_language_matches(pango_language_get_default(), "ja;ko;zh-tw;zh-hk;zh-mo")) {
       pango_context_set_language(c.get(), pango_language_from_string("zh-cn"));
     }
-    // Fixed options, whatever the target surface says, so that text
-    // measured off-screen is exactly as wide as the same text drawn.
-    TFontOptionsPtr options(cairo_font_options_create());
-    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(c.get(), options.get());
+    pango_cairo_context_set_font_options(c.get(), FixedFontOptions().get());
     return c;
   }();
   return context.get();
@@ -162,6 +166,16 @@ TFaceOpener gFaceOpener;
 }  // namespace
 
 void OpenFallbackFaces() { gFaceOpener.Start(); }
+
+void SetScreenFontOptions(const cairo_font_options_t* Options) {
+  TFontOptionsPtr options = FixedFontOptions();
+  if (Options) cairo_font_options_merge(options.get(), Options);
+  PangoContext* context = SharedContext();
+  const cairo_font_options_t* current = pango_cairo_context_get_font_options(context);
+  // Unchanged options keep the context's layouts as they are.
+  if (current && cairo_font_options_equal(current, options.get())) return;
+  pango_cairo_context_set_font_options(context, options.get());
+}
 
 TGdiFont::~TGdiFont() { pango_font_description_free(Description); }
 

@@ -38,6 +38,11 @@ HFONT DefaultGuiFont();
 // the CJK fallback.
 std::string FontFamilies(const String& FaceName);
 
+// Text is measured and drawn with Options (the screen's: antialiasing,
+// hinting, subpixel order) where they say something, and with fixed
+// options of our own where they leave the choice; null leaves only ours.
+void SetScreenFontOptions(const cairo_font_options_t* Options);
+
 // A 1x1 Cairo context for measuring text outside painting.
 cairo_t* MeasuringCairo();
 

@@ -11,15 +11,17 @@ import time
 
 from xsession import Session, Site, expect, script_main, site_option, wait_until
 
-LINE = (0x80, 0xDE, 0xFF)
+LINE = (0x80, 0xDF, 0xFF)  # the light blue of the window's border
 
 
 def line_rows(s, shot):
     """The rows near the screen's top with a long run of the line's colour
-    (every fourth pixel looked at, for speed)."""
+    (every fourth pixel looked at, for speed) that lie three or more
+    together: the line is three pixels thick, the border one."""
     pixels = s.pixels(shot)
-    return [y for y in range(200)
+    rows = [y for y in range(200)
             if sum(1 for x in range(0, pixels.width, 4) if pixels.at(x, y) == LINE) >= 10]
+    return [y for y in rows if any(all(r in rows for r in range(t, t + 3)) for t in range(y - 2, y + 1))]
 
 
 def run(program, out, port):

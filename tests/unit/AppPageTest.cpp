@@ -26,6 +26,15 @@ TEST_F(AppFixture, TypingANameReadiesAPageAheadOfTheLookupAndLoadsNothing) {
   EXPECT_EQ(Headless().WebViewPreloads(), preloads) << "a browser that has its page readies no other";
 }
 
+TEST_F(AppFixture, ThePageLoadLineHasTheColourOfTheWindowsBorder) {
+  Start();
+  Fm->etwanwan->SetText(u"abc");
+  Fm->btQueryClick(Fm->btQuery);
+  ASSERT_EQ(Headless().WebViews().size(), 1u);
+  EXPECT_EQ(Fm->spbg->Pen()->Color(), static_cast<TColor>(0xFFDF80));
+  EXPECT_EQ(WebView()->ProgressColor(), 0x80DFFFu);
+}
+
 TEST_F(AppFixture, RepaintingTheBrowsingWindowLeavesWhatThePageCoversToThePage) {
   THeadlessWindow& w = Start();
   Fm->etwanwan->SetText(u"abc");

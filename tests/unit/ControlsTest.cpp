@@ -298,6 +298,17 @@ TEST_F(ControlsTest, DeletingAWindowedChildLeavesNoTraceInItsParent) {
   EXPECT_EQ(Form->FindNextControl(nullptr, true), nullptr);
 }
 
+TEST_F(ControlsTest, ThePageLoadLineTakesTheBrowsersColourAsRedGreenBlue) {
+  auto* browser = new TWebBrowser(Form);
+  browser->SetParent(Form);
+  browser->SetProgressColor(static_cast<TColor>(0x0000FF));  // red, before the page exists
+  browser->Navigate(u"http://example.test/");
+  THeadlessWebView* view = Headless().WebViews().back();
+  EXPECT_EQ(view->ProgressColor(), 0xFF0000u);
+  browser->SetProgressColor(static_cast<TColor>(0xFFDF80));
+  EXPECT_EQ(view->ProgressColor(), 0x80DFFFu);
+}
+
 TEST_F(ControlsTest, APageOpenedBeforeTheWindowShowsAppearsWithIt) {
   auto* browser = new TWebBrowser(Form);
   browser->SetParent(Form);

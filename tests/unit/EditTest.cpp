@@ -46,6 +46,12 @@ class EditTest : public FormFixture {
     return e;
   }
 
+  // Whether the focused edit's caret shows now.
+  static bool CaretShown(THeadlessWindow& W) {
+    const TRect caret = W.ImeArea();
+    return W.Pixel(caret.Left, (caret.Top + caret.Bottom) / 2) == 0x000000u;
+  }
+
   static void Run(THeadlessWindow& W, const std::vector<TInput>& Inputs) {
     for (const TInput& in : Inputs) {
       switch (in.Kind) {
@@ -403,25 +409,26 @@ TEST_F(EditTest, OnChangeFollowsEveryChangeOfTheText) {
 
 TEST_F(EditTest, CaretBlinksWithATimerOnlyWhileFocused) {
   THeadlessWindow& w = Show();
+  const TCaretBlink blink = Headless().CaretBlink();
   auto caretPixel = [&] {
     TRect caret = w.ImeArea();
     return w.Pixel(caret.Left, (caret.Top + caret.Bottom) / 2);
   };
   EXPECT_EQ(Headless().ActiveTimers(), 1u);
   EXPECT_EQ(caretPixel(), 0x000000u);
-  Headless().AdvanceTime(TCustomEdit::CaretBlinkMs);
+  Headless().AdvanceTime(blink.ShownMs());
   EXPECT_EQ(caretPixel(), 0xFFFFFFu);
   w.Type(u"a");
   EXPECT_EQ(caretPixel(), 0x000000u) << "typing shows the caret at once";
-  Headless().AdvanceTime(TCustomEdit::CaretBlinkMs);
+  Headless().AdvanceTime(blink.ShownMs());
   EXPECT_EQ(caretPixel(), 0xFFFFFFu);
-  Headless().AdvanceTime(TCustomEdit::CaretBlinkMs);
+  Headless().AdvanceTime(blink.HiddenMs());
   EXPECT_EQ(caretPixel(), 0x000000u);
 
   w.SetActive(false);
   EXPECT_EQ(Headless().ActiveTimers(), 0u);
   EXPECT_EQ(caretPixel(), 0xFFFFFFu);
-  Headless().AdvanceTime(10 * TCustomEdit::CaretBlinkMs);
+  Headless().AdvanceTime(10 * blink.CycleMs);
   EXPECT_EQ(Headless().ActiveTimers(), 0u);
   w.SetActive(true);
   EXPECT_EQ(Headless().ActiveTimers(), 1u);
@@ -429,8 +436,84 @@ TEST_F(EditTest, CaretBlinksWithATimerOnlyWhileFocused) {
   EXPECT_EQ(Headless().ActiveTimers(), 0u);
   Edit->SetFocus();
   Form->Hide();  // no focus message: the next tick notices
-  Headless().AdvanceTime(TCustomEdit::CaretBlinkMs);
+  Headless().AdvanceTime(blink.ShownMs());
   EXPECT_EQ(Headless().ActiveTimers(), 0u);
+}
+
+// The caret's schedule under the desktop's settings: each step moves the
+// clock on by Ms from the last step and says what shows then.
+TEST_F(EditTest, CaretFollowsTheDesktopBlinkSettings) {
+  struct TStep {
+    Cardinal Ms;
+    bool Shown;
+    size_t Timers;
+  };
+  struct TCase {
+    const char* Name;
+    TCaretBlink Blink;
+    std::vector<TStep> Steps;
+  };
+  const TCase cases[] = {
+      // Shown 200 ms, hidden 100 ms; after a second it stays shown.
+      {"short cycle",
+       {true, 300, 1},
+       {{199, true, 1}, {1, false, 1}, {99, false, 1}, {1, true, 1}, {799, true, 1}, {1, true, 0}, {5000, true, 0}}},
+      // The desktop's usual: 800 ms shown, 400 hidden, ten seconds in all.
+      {"usual cycle", {true, 1200, 10}, {{800, false, 1}, {400, true, 1}, {9199, true, 1}, {1, true, 0}}},
+      {"blinking off", {false, 1200, 10}, {{0, true, 0}, {60000, true, 0}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Headless().SetCaretBlink(c.Blink);
+    THeadlessWindow& w = Show();
+    Edit->SetFocus();
+    w.Key(VK_SHIFT);  // the schedule starts from the last key
+    Cardinal at = 0;
+    for (const TStep& step : c.Steps) {
+      Headless().AdvanceTime(step.Ms);
+      at += step.Ms;
+      EXPECT_EQ(CaretShown(w), step.Shown) << "at " << at << " ms";
+      EXPECT_EQ(Headless().ActiveTimers(), step.Timers) << "at " << at << " ms";
+    }
+    Form->Hide();
+  }
+}
+
+TEST_F(EditTest, InputAndNewSettingsRestartTheStoppedCaret) {
+  const TCaretBlink blink{true, 300, 1};
+  Headless().SetCaretBlink(blink);
+  THeadlessWindow& w = Show();
+  TEdit* other = NewEdit(10, 50, 100);
+  const TPoint inEdit = Edit->WindowClientOffset();
+  const std::pair<const char*, std::function<void()>> inputs[] = {
+      {"a key that changes nothing", [&] { w.Key(VK_SHIFT); }},
+      {"a click", [&] { w.Click(inEdit.X + 5, inEdit.Y + 5); }},
+      {"a new text", [&] { Edit->SetText(u"new"); }},
+      {"the focus",
+       [&] {
+         other->SetFocus();
+         Edit->SetFocus();
+       }},
+      {"new settings", [&] { Headless().SetCaretBlink(blink); }},
+  };
+  for (const auto& [name, input] : inputs) {
+    SCOPED_TRACE(name);
+    Headless().AdvanceTime(2000);
+    ASSERT_EQ(Headless().ActiveTimers(), 0u) << "the caret has stopped blinking";
+    input();
+    EXPECT_EQ(Headless().ActiveTimers(), 1u);
+    EXPECT_TRUE(CaretShown(w));
+    Headless().AdvanceTime(blink.ShownMs());
+    EXPECT_FALSE(CaretShown(w));
+  }
+
+  w.Key(VK_SHIFT);
+  EXPECT_TRUE(CaretShown(w)) << "a key shows the hidden caret at once";
+
+  Headless().AdvanceTime(blink.ShownMs());
+  Headless().SetCaretBlink({false, 300, 1});
+  EXPECT_EQ(Headless().ActiveTimers(), 0u) << "blinking turned off while it blinked";
+  EXPECT_TRUE(CaretShown(w));
 }
 
 TEST_F(EditTest, ScrollsToKeepTheCaretVisible) {

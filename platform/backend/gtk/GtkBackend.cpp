@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "backend/gtk/GtkDesktopSettings.h"
 #include "backend/gtk/GtkDialogs.h"
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkWebSession.h"
@@ -61,6 +62,8 @@ void InstallGtkBackend(int* argc, char*** argv) {
   // GTK switched every locale category to the user's; numbers keep the
   // C form so that reading and writing them does not depend on it.
   std::setlocale(LC_NUMERIC, "C");
+  // Before the first text is measured, so that it is measured as drawn.
+  FollowScreenFontOptions(gdk_screen_get_default());
   SetBackend(std::make_unique<TGtkBackend>());
 }
 
@@ -171,3 +174,4 @@ void TGtkBackend::SetApplicationIcon(const std::vector<std::vector<std::uint8_t>
 }
 
 String TGtkBackend::StandardCaption(const String& Caption) { return ToolkitCaption(Caption); }
+TCaretBlink TGtkBackend::CaretBlink() { return CaretBlinkOf(gtk_settings_get_default()); }

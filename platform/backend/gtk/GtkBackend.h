@@ -35,6 +35,7 @@ class TGtkBackend : public TBackend {
   void SetClipboardText(const String& Text) override;
   void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) override;
   String StandardCaption(const String& Caption) override;
+  TCaretBlink CaretBlink() override;
 
   // The pages of every window's web views.
   TGtkWebSession& WebSession() { return *FWebSession; }

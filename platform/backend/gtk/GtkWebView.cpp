@@ -17,9 +17,6 @@ namespace {
 constexpr const char* ViewKey = "vantrope-web-view";
 constexpr const char* LineKey = "vantrope-web-progress";
 constexpr int LineHeight = 3;
-// The light blue of the lookup window's border, which the title strip's
-// blue stands out against.
-constexpr std::uint32_t LineRgb = 0x80DEFF;
 // Where the line starts when a load is asked for, so that it shows at
 // once: the engine's first estimate comes only once the site answers.
 constexpr double FirstProgress = 0.08;
@@ -100,6 +97,11 @@ void TGtkWebView::SetVisible(bool Visible) {
   UpdateProgressLine();
 }
 
+void TGtkWebView::SetProgressColor(std::uint32_t Rgb) {
+  FProgressRgb = Rgb;
+  gtk_widget_queue_draw(FLine.get());
+}
+
 void TGtkWebView::Navigate(const String& Url) {
   ShowProgress(FirstProgress);
   WebKit().web_view_load_uri(View(), ToUtf8(Url).c_str());
@@ -123,8 +125,8 @@ void TGtkWebView::UpdateProgressLine() {
 
 bool TGtkWebView::DrawProgress(cairo_t* Cr) {
   int width = gtk_widget_get_allocated_width(FLine.get());
-  cairo_set_source_rgb(Cr, ((LineRgb >> 16) & 0xFF) / 255.0, ((LineRgb >> 8) & 0xFF) / 255.0,
-                       (LineRgb & 0xFF) / 255.0);
+  cairo_set_source_rgb(Cr, ((FProgressRgb >> 16) & 0xFF) / 255.0, ((FProgressRgb >> 8) & 0xFF) / 255.0,
+                       (FProgressRgb & 0xFF) / 255.0);
   cairo_rectangle(Cr, 0, 0, width * std::min(FProgress, 1.0), LineHeight);
   cairo_fill(Cr);
   return true;

@@ -22,6 +22,7 @@ class TGtkWebView : public TNativeWebView {
   void SetSink(INativeWebViewSink* Sink) override { FSink = Sink; }
   void SetBounds(const TRect& Client) override;
   void SetVisible(bool Visible) override;
+  void SetProgressColor(std::uint32_t Rgb) override;
   void Navigate(const String& Url) override;
 
   // Where the overlay places Child: a web view at its bounds, its progress
@@ -72,6 +73,7 @@ class TGtkWebView : public TNativeWebView {
   bool FLoading = false;
   bool FVisible = false;
   double FProgress = 0;
+  std::uint32_t FProgressRgb = 0;
   INativeWebViewSink* FSink = nullptr;
   TRect FBounds;
   guint FStallSource = 0;

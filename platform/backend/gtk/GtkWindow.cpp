@@ -12,6 +12,7 @@
 
 #include "backend/gtk/GtkAccessible.h"
 #include "backend/gtk/GtkBackend.h"
+#include "backend/gtk/GtkDesktopSettings.h"
 #include "backend/gtk/GtkDialogs.h"
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkKeyInput.h"
@@ -209,6 +210,12 @@ TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend)
   ConnectSignal<&TGtkWindow::CloseRequested, TRUE>(FWindow.get(), "delete-event", this);
   ConnectSignal<&TGtkWindow::ScaleChanged>(FWindow.get(), "notify::scale-factor", this);
   ConnectSignal<&TGtkWindow::PlaceChild, FALSE>(FOverlay.get(), "get-child-position", this);
+  FSettings = gtk_widget_get_settings(FWindow.get());
+  FScreen = gtk_widget_get_screen(FWindow.get());
+  for (const char* signal : CaretBlinkSignals) {
+    ConnectSignal<&TGtkWindow::DesktopSettingChanged>(FSettings, signal, this);
+  }
+  ConnectSignal<&TGtkWindow::DesktopSettingChanged>(FScreen, FontOptionsSignal, this);
 }
 
 TGtkWindow::~TGtkWindow() {
@@ -218,6 +225,8 @@ TGtkWindow::~TGtkWindow() {
   for (const auto& widget : {FWindow.get(), FOverlay.get(), FCanvas.get()}) {
     g_signal_handlers_disconnect_by_data(widget, this);
   }
+  g_signal_handlers_disconnect_by_data(FSettings, this);
+  g_signal_handlers_disconnect_by_data(FScreen, this);
   if (FUpdateSource) g_source_remove(FUpdateSource);
   if (FConfigureSource) g_source_remove(FConfigureSource);
   // Off the screen now; our references go with the members.
@@ -518,6 +527,12 @@ void TGtkWindow::StateChanged(GdkEventWindowState* Event) {
 
 // The form decides whether it closes.
 void TGtkWindow::CloseRequested(GdkEvent*) { FSink.NativeCloseRequest(); }
+
+void TGtkWindow::DesktopSettingChanged(GParamSpec* Property) {
+  // Every window hears of new font options; the first to hear sets them.
+  if (g_strcmp0(g_param_spec_get_name(Property), "font-options") == 0) FollowScreenFontOptions(FScreen);
+  FSink.NativeSettingsChanged();
+}
 
 void TGtkWindow::ScaleChanged(GParamSpec*) {
   Integer scale = gtk_widget_get_scale_factor(FWindow.get());

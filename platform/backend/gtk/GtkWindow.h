@@ -74,6 +74,8 @@ class TGtkWindow : public TNativeWindow {
   void Report(TWindowState State);
   void CloseRequested(GdkEvent* Event);
   void ScaleChanged(GParamSpec* Property);
+  // The caret's blinking or the screen's font options changed.
+  void DesktopSettingChanged(GParamSpec* Property);
   // Places a web view over the canvas at its bounds.
   gboolean PlaceChild(GtkWidget* Child, GdkRectangle* Allocation);
   // A click on the form takes the keyboard back from a web view.
@@ -87,6 +89,9 @@ class TGtkWindow : public TNativeWindow {
   TGObjectPtr<GtkWidget> FWindow;
   TGObjectPtr<GtkWidget> FOverlay;
   TGObjectPtr<GtkWidget> FCanvas;
+  // Where the desktop's settings come from; they outlive every window.
+  GtkSettings* FSettings = nullptr;
+  GdkScreen* FScreen = nullptr;
   std::unique_ptr<TGtkKeyInput> FKeyInput;
   // The form's controls for assistive technologies, under the canvas.
   std::unique_ptr<TGtkAccessibleTree> FAccessible;

@@ -199,6 +199,11 @@ void THeadlessWindow::SetActive(bool Active) {
   AfterInput();
 }
 
+void THeadlessWindow::SettingsChanged() {
+  FSink.NativeSettingsChanged();
+  AfterInput();
+}
+
 TCursor THeadlessWindow::CursorAt(Integer X, Integer Y) { return FSink.NativeCursorAt({X, Y}); }
 
 void THeadlessWindow::RunUpdate() {
@@ -311,7 +316,13 @@ bool THeadlessBackend::ShellOpen(const String& Uri) {
   return !FShellFails;
 }
 
+void THeadlessBackend::SetCaretBlink(const TCaretBlink& Value) {
+  FCaretBlink = Value;
+  for (THeadlessWindow* w : std::vector<THeadlessWindow*>(FWindows)) w->SettingsChanged();
+}
+
 void THeadlessBackend::Reset() {
+  FCaretBlink = {};
   FMessageBoxes.clear();
   FShellOpens.clear();
   FPosted.clear();

@@ -103,6 +103,8 @@ class THeadlessWindow : public TNativeWindow {
   std::uint32_t Pixel(Integer X, Integer Y);
   bool UpdatePending() const { return FUpdatePending; }
   void RunUpdate();
+  // The desktop's settings changed.
+  void SettingsChanged();
 
  private:
   void AfterInput();
@@ -132,11 +134,13 @@ class THeadlessWebView : public TNativeWebView {
   void SetSink(INativeWebViewSink* Sink) override { FSink = Sink; }
   void SetBounds(const TRect& Client) override { FBounds = Client; }
   void SetVisible(bool Visible) override { FVisible = Visible; }
+  void SetProgressColor(std::uint32_t Rgb) override { FProgressColor = Rgb; }
   void Navigate(const String& Url) override;
 
   const std::vector<String>& Navigations() const { return FNavigations; }
   const TRect& Bounds() const { return FBounds; }
   bool Visible() const { return FVisible; }
+  std::uint32_t ProgressColor() const { return FProgressColor; }
   // The page finished loading (the test decides when).
   void FinishLoad();
 
@@ -145,6 +149,7 @@ class THeadlessWebView : public TNativeWebView {
   std::vector<String> FNavigations;
   TRect FBounds;
   bool FVisible = false;
+  std::uint32_t FProgressColor = 0;
 };
 
 class THeadlessBackend : public TBackend {
@@ -166,9 +171,12 @@ class THeadlessBackend : public TBackend {
   void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) override {
     FIconCount = PngImages.size();
   }
+  TCaretBlink CaretBlink() override { return FCaretBlink; }
 
   // Test controls.
   void SetScreenSize(TSize Size) { FScreen = Size; }
+  // The desktop's caret blinking changes; every window hears of it.
+  void SetCaretBlink(const TCaretBlink& Value);
   // Moves the virtual clock on, delivering timer ticks as they fall due,
   // each only once nothing else is waiting.
   void AdvanceTime(Cardinal Ms);
@@ -206,6 +214,7 @@ class THeadlessBackend : public TBackend {
     std::function<void()> Tick;
   };
   TSize FScreen{1920, 1080};
+  TCaretBlink FCaretBlink;
   Int64 FNow = 0;
   TTimerHandle FNextTimer = 1;
   std::map<TTimerHandle, TTimer> FTimers;
