@@ -253,13 +253,16 @@ void RegisterAppClasses() {
 namespace {
 // The program's icon in the sizes the desktop picks from, and those sizes
 // drawn for device scales 2 and 3: one image per size in pixels, the plain
-// drawing where two would match.
+// drawing where two would match. On X11 the icons travel in one request of
+// at most 256 KiB and what does not fit is dropped, so the list stops at
+// 144 pixels (a 48 task bar icon at scale 3); the theme has larger ones.
 void SetProgramIcon() {
+  constexpr int kLargest = 144;
   std::vector<std::vector<std::uint8_t>> images;
   std::set<int> pixelSizes;
   for (int scale : {1, 2, 3}) {
     for (int size : {96, 72, 64, 48, 32, 24, 16}) {
-      if (!pixelSizes.insert(size * scale).second) continue;
+      if (size * scale > kLargest || !pixelSizes.insert(size * scale).second) continue;
       if (auto data = FindResource(ScaledResourceName(u"icon_" + IntToStr(size) + u".png", scale))) {
         images.emplace_back(data->begin(), data->end());
       }

@@ -1,6 +1,7 @@
 // The window's pictures as its resource fills them, the program's icons,
 // the pointer over what opens the vendor page, and its labels' text.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,26 @@ TEST(AppIcon, EveryIconResourceIsSquareAtItsNamedSize) {
       EXPECT_EQ(picture.Height(), size * scale);
     }
   }
+}
+
+TEST(AppIcon, TheWindowGetsEachPixelSizeOnceWithinOneX11Request) {
+  // X11 carries the icons (width, height and a 32-bit unit per pixel each)
+  // in one property change: at most 65535 units with its 6-unit header.
+  // Icons past that are dropped, the sizes for scaled screens first.
+  Headless().Reset();
+  TApplication app(nullptr);
+  app.Initialize();
+  std::set<Integer> sizes;
+  size_t units = 0;
+  for (const auto& png : Headless().Icons()) {
+    TPicture picture;
+    picture.LoadFromData(png);
+    ASSERT_EQ(picture.Width(), picture.Height());
+    EXPECT_TRUE(sizes.insert(picture.Width()).second) << "twice " << picture.Width();
+    units += 2 + static_cast<size_t>(picture.Width()) * picture.Height();
+  }
+  EXPECT_EQ(sizes, (std::set<Integer>{16, 24, 32, 48, 64, 72, 96, 128, 144}));
+  EXPECT_LE(units, 65535u - 6);
 }
 
 TEST_F(AppFixture, EveryPictureOfTheWindowHasItsOwnPixelsForScales2And3) {
