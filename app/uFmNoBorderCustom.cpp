@@ -1,5 +1,7 @@
 #include "app/uFmNoBorderCustom.h"
 
+#include <set>
+
 #include "controls/WinApi.h"
 #include "core/Resources.h"
 #include "kit/Kit.h"
@@ -252,11 +254,22 @@ void RegisterAppClasses() {
 }
 
 namespace {
-// The program's icon in the sizes the desktop picks from.
+// The program's icon in the sizes the desktop picks from, and those sizes
+// drawn for device scales 2 and 3: one image per size in pixels, the plain
+// drawing where two would match. On X11 the icons travel in one request of
+// at most 256 KiB and what does not fit is dropped, so the list stops at
+// 144 pixels (a 48 task bar icon at scale 3); the theme has larger ones.
 void SetProgramIcon() {
+  constexpr int kLargest = 144;
   std::vector<std::vector<std::uint8_t>> images;
-  for (int size : {96, 72, 64, 48, 32, 24, 16}) {
-    if (auto data = FindResource(u"icon_" + IntToStr(size) + u".png")) images.emplace_back(data->begin(), data->end());
+  std::set<int> pixelSizes;
+  for (int scale : {1, 2, 3}) {
+    for (int size : {96, 72, 64, 48, 32, 24, 16}) {
+      if (size * scale > kLargest || !pixelSizes.insert(size * scale).second) continue;
+      if (auto data = FindResource(ScaledResourceName(u"icon_" + IntToStr(size) + u".png", scale))) {
+        images.emplace_back(data->begin(), data->end());
+      }
+    }
   }
   Application->SetIcon(images);
 }

@@ -64,3 +64,11 @@ std::span<const std::uint8_t> GetResource(const String& Name) {
   if (auto found = FindResource(Name)) return *found;
   throw Exception(u"Resource '" + Name + u"' not found");
 }
+
+String ScaledResourceName(const String& Name, Integer Scale) {
+  if (Scale == 1) return Name;
+  const String suffix = u"@" + IntToStr(Scale) + u"x";
+  const size_t dot = Name.rfind(u'.');
+  if (dot == String::npos || dot == 0) return Name + suffix;
+  return Name.substr(0, dot) + suffix + Name.substr(dot);
+}

@@ -24,3 +24,8 @@ void SetResourceDirectory(const std::string& Dir);
 std::optional<std::span<const std::uint8_t>> FindResource(const String& Name);
 // Same, for a resource that must exist: throws "Resource 'x' not found".
 std::span<const std::uint8_t> GetResource(const String& Name);
+
+// The name of a picture drawn for a device scale: "skin.png" at scale 2 is
+// "skin@2x.png" (the suffix goes before the extension, or at the end); at
+// scale 1 it is the name itself.
+String ScaledResourceName(const String& Name, Integer Scale);

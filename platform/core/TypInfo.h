@@ -71,6 +71,9 @@ class TReadContext {
   // The bytes of a file that the resource names (a picture); throws when
   // it does not exist.
   virtual std::vector<std::uint8_t> LoadData(const String& Name) = 0;
+  // The same for a file that may be missing (a picture for a higher
+  // device scale): nothing when it is.
+  virtual std::optional<std::vector<std::uint8_t>> FindData(const String& Name) { return std::nullopt; }
   // A picture file that several properties name is decoded once a read:
   // the picture already decoded from Name, or null; and keeping one.
   virtual const TGraphic* FindPicture(const String& Name) const { return nullptr; }

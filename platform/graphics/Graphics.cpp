@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/Resources.h"
 #include "graphics/FontResolver.h"
+#include "graphics/PngImage.h"
 
 namespace {
 
@@ -354,6 +356,19 @@ void RegisterGraphicsClasses() {
           Picture->LoadFromData(data, *name);
         } catch (const Exception& e) {
           throw Exception(u"picture '" + *name + u"': " + e.Message());
+        }
+        // The same picture drawn for higher device scales, where there is one.
+        if (auto* png = dynamic_cast<TPngImage*>(Picture->Graphic())) {
+          for (Integer scale : {2, 3}) {
+            const String scaledName = ScaledResourceName(*name, scale);
+            auto scaled = Context.FindData(scaledName);
+            if (!scaled) continue;
+            try {
+              png->LoadScaledFromData(scale, *scaled);
+            } catch (const Exception& e) {
+              throw Exception(u"picture '" + scaledName + u"': " + e.Message());
+            }
+          }
         }
         if (TGraphic* graphic = Picture->Graphic()) Context.KeepPicture(*name, *graphic);
       },

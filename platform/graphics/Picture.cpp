@@ -24,8 +24,11 @@ void TGraphic::AssignCommon(const TGraphic& Source) {
 }
 
 void TGraphic::PaintSurface(TCanvas* ACanvas, cairo_surface_t* Surface, const TRect& Rect) {
-  Integer width = cairo_image_surface_get_width(Surface);
-  Integer height = cairo_image_surface_get_height(Surface);
+  // A surface with a device scale covers fewer logical pixels than it has.
+  double scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_scale(Surface, &scaleX, &scaleY);
+  const double width = cairo_image_surface_get_width(Surface) / scaleX;
+  const double height = cairo_image_surface_get_height(Surface) / scaleY;
   if (Rect.IsEmpty() || width <= 0 || height <= 0) return;
   cairo_t* cr = ACanvas->Handle()->Cairo();
   cairo_save(cr);
@@ -35,7 +38,7 @@ void TGraphic::PaintSurface(TCanvas* ACanvas, cairo_surface_t* Surface, const TR
   cairo_translate(cr, Rect.Left, Rect.Top);
   const bool natural = Rect.Width() == width && Rect.Height() == height;
   if (!natural)
-    cairo_scale(cr, static_cast<double>(Rect.Width()) / width, static_cast<double>(Rect.Height()) / height);
+    cairo_scale(cr, Rect.Width() / width, Rect.Height() / height);
   cairo_set_source_surface(cr, Surface, 0, 0);
   cairo_pattern_t* pattern = cairo_get_source(cr);
   // Padding keeps the filter from fading the edges into the ground.

@@ -41,8 +41,9 @@ class TGraphic : public TPersistent {
   void AssignCommon(const TGraphic& Source);
   // Sets Transparent without OnChange, for a graphic being reloaded.
   void ResetTransparent(bool Value) { FTransparent = Value; }
-  // Paints Surface scaled to fill Rect: pixel for pixel at natural size,
-  // smoothly filtered otherwise, with edges as sharp as the rectangle's.
+  // Paints Surface scaled to fill Rect: pixel for pixel at natural size
+  // (in logical pixels: a surface's device scale shrinks it), smoothly
+  // filtered otherwise, with edges as sharp as the rectangle's.
   static void PaintSurface(TCanvas* ACanvas, cairo_surface_t* Surface, const TRect& Rect);
 
  private:

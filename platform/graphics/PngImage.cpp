@@ -1,5 +1,6 @@
 #include "graphics/PngImage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/PngDecoder.h"
@@ -11,25 +12,59 @@ Integer TPngImage::Height() const { return FSurface ? cairo_image_surface_get_he
 void TPngImage::LoadFromData(std::span<const std::uint8_t> Data) {
   TDecodedPng png = DecodePng(Data);
   FStretched.reset();
+  FScaled.clear();
   FSurface = std::move(png.Pixels);
   ResetTransparent(png.Transparent);
+  Changed();
+}
+
+void TPngImage::LoadScaledFromData(Integer Scale, std::span<const std::uint8_t> Data) {
+  if (Scale < 2) throw Exception(u"A picture for device scale " + IntToStr(Scale) + u" must be for 2 or more");
+  if (Empty()) throw Exception(u"A picture for device scale " + IntToStr(Scale) + u" needs the 1x picture first");
+  TDecodedPng png = DecodePng(Data);
+  const Integer width = cairo_image_surface_get_width(png.Pixels.get());
+  const Integer height = cairo_image_surface_get_height(png.Pixels.get());
+  if (Int64{width} != Int64{Width()} * Scale || Int64{height} != Int64{Height()} * Scale) {
+    throw Exception(u"The picture for device scale " + IntToStr(Scale) + u" is " + IntToStr(width) + u"x" +
+                    IntToStr(height) + u", not " + IntToStr(Scale) + u" times " + IntToStr(Width()) + u"x" +
+                    IntToStr(Height()));
+  }
+  // Drawn as a source, the pixels then cover the 1x picture's rectangle.
+  cairo_surface_set_device_scale(png.Pixels.get(), Scale, Scale);
+  FStretched.reset();
+  FScaled[Scale] = std::move(png.Pixels);
   Changed();
 }
 
 void TPngImage::CopyFrom(const TPngImage& Source) {
   FStretched.reset();
   FSurface.reset(cairo_surface_reference(Source.FSurface.get()));
+  FScaled.clear();
+  for (const auto& [scale, pixels] : Source.FScaled) FScaled[scale].reset(cairo_surface_reference(pixels.get()));
 }
 
-TSurfacePtr TPngImage::DrawnPixels() const {
-  cairo_surface_t* pixels = FSurface.get();
-  if (Transparent() || cairo_image_surface_get_format(pixels) != CAIRO_FORMAT_ARGB32) {
-    return TSurfacePtr(cairo_surface_reference(pixels));
+cairo_surface_t* TPngImage::PixelsFor(double DeviceScale) const {
+  cairo_surface_t* best = FSurface.get();
+  if (DeviceScale <= 1) return best;
+  for (const auto& [scale, pixels] : FScaled) {
+    best = pixels.get();
+    if (scale >= DeviceScale) break;
+  }
+  return best;
+}
+
+TSurfacePtr TPngImage::DrawnPixels(cairo_surface_t* Pixels) const {
+  if (Transparent() || cairo_image_surface_get_format(Pixels) != CAIRO_FORMAT_ARGB32) {
+    return TSurfacePtr(cairo_surface_reference(Pixels));
   }
   // The same pixels read as RGB24: Cairo then ignores the alpha byte.
-  return TSurfacePtr(cairo_image_surface_create_for_data(
-      cairo_image_surface_get_data(pixels), CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(pixels),
-      cairo_image_surface_get_height(pixels), cairo_image_surface_get_stride(pixels)));
+  TSurfacePtr opaque(cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(Pixels), CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(Pixels),
+      cairo_image_surface_get_height(Pixels), cairo_image_surface_get_stride(Pixels)));
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(Pixels, &sx, &sy);
+  cairo_surface_set_device_scale(opaque.get(), sx, sy);
+  return opaque;
 }
 
 void TPngImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
@@ -44,8 +79,9 @@ void TPngImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
   const bool natural = Rect.Width() == Width() && Rect.Height() == Height();
   const bool aligned = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 * sx == std::floor(m.x0 * sx) &&
                        m.y0 * sy == std::floor(m.y0 * sy);
+  cairo_surface_t* source = PixelsFor(std::max(sx, sy));
   if (natural || !aligned) {
-    PaintSurface(ACanvas, DrawnPixels().get(), Rect);
+    PaintSurface(ACanvas, DrawnPixels(source).get(), Rect);
     return;
   }
   const TStretch wanted{Rect.Width(), Rect.Height(), sx, sy, Transparent()};
@@ -53,7 +89,7 @@ void TPngImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
     FStretched.reset();
     // Filtered once, into the device pixels the drawing lands on, exactly
     // as drawing the picture stretched there would filter it.
-    TSurfacePtr pixels = DrawnPixels();
+    TSurfacePtr pixels = DrawnPixels(source);
     TSurfacePtr stretched(cairo_image_surface_create(cairo_image_surface_get_format(pixels.get()),
                                                      static_cast<int>(std::lround(Rect.Width() * sx)),
                                                      static_cast<int>(std::lround(Rect.Height() * sy))));

@@ -1,8 +1,10 @@
 // PNG pictures: decoded once into premultiplied 32-bit pixels that keep
-// the file's alpha channel (or its tRNS colour key).
+// the file's alpha channel (or its tRNS colour key), optionally with the
+// same picture drawn for higher device scales.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
 
 #include "graphics/CairoHandles.h"
@@ -21,17 +23,31 @@ class TPngImage : public TGraphicOf<TPngImage> {
   // the data is corrupt, truncated or too large.
   void LoadFromData(std::span<const std::uint8_t> Data);
 
+  // The same picture drawn for a device scale of Scale (2 or more), Scale
+  // times as wide and as tall. A canvas of that scale draws these pixels
+  // instead of stretching the 1x ones, in the same logical rectangle and
+  // with the same transparency; a scale between two variants takes the
+  // next larger one. Loading the 1x picture again drops the variants.
+  // Throws Exception and keeps what it had when Data is not a PNG of that
+  // size.
+  void LoadScaledFromData(Integer Scale, std::span<const std::uint8_t> Data);
+  bool HasScaledPixels(Integer Scale) const { return FScaled.count(Scale) != 0; }
+
  protected:
   // Honours alpha when Transparent; otherwise draws every pixel opaque.
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
   void CopyFrom(const TPngImage& Source) override;
 
  private:
-  // The pixels as Draw shows them: with their alpha, or opaque.
-  TSurfacePtr DrawnPixels() const;
+  // The pixels that suit a canvas of DeviceScale: the 1x ones or the
+  // variant nearest above it (or the largest), which carries its scale.
+  cairo_surface_t* PixelsFor(double DeviceScale) const;
+  // Pixels as Draw shows them: with their alpha, or opaque.
+  TSurfacePtr DrawnPixels(cairo_surface_t* Pixels) const;
 
   // Shared between copies: the pixels never change once decoded.
   TSurfacePtr FSurface;
+  std::map<Integer, TSurfacePtr> FScaled;
   // The pixels as last drawn stretched, in device pixels, and how: a
   // window repaints its stretched pictures at the same size over and over.
   struct TStretch {

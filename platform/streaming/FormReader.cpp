@@ -81,6 +81,12 @@ class TFormReader final : public TReadContext {
     return {bytes.begin(), bytes.end()};
   }
 
+  std::optional<std::vector<std::uint8_t>> FindData(const String& Name) override {
+    auto bytes = FindResource(Name);
+    if (!bytes) return std::nullopt;
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+  }
+
   const TGraphic* FindPicture(const String& Name) const override {
     auto it = FPictures.find(Name);
     return it == FPictures.end() ? nullptr : it->second.get();

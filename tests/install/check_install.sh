@@ -25,13 +25,18 @@ for f in usr/bin/vantrope usr/share/applications/$id.desktop usr/share/metainfo/
   [ -f "$dest/$f" ] || fail "$f is not installed"
 done
 for size in 16 24 32 48 64 72 96 128 256; do
-  icon=$share/icons/hicolor/${size}x${size}/apps/$id.png
-  if [ ! -f "$icon" ]; then
-    fail "the ${size} px icon is not installed"
-  else
-    got=$(identify -format '%wx%h' "$icon")
-    [ "$got" = "${size}x${size}" ] || fail "the ${size} px icon is $got"
-  fi
+  # Beside each icon, the same drawn at twice the pixels for doubled screens.
+  for scale in 1 2; do
+    folder=${size}x${size} pixels=$((size * scale))
+    [ "$scale" = 1 ] || folder+=@$scale
+    icon=$share/icons/hicolor/$folder/apps/$id.png
+    if [ ! -f "$icon" ]; then
+      fail "the $folder icon is not installed"
+    else
+      got=$(identify -format '%wx%h' "$icon")
+      [ "$got" = "${pixels}x${pixels}" ] || fail "the $folder icon is $got"
+    fi
+  done
 done
 ok "the program, desktop entry, metadata, man page, icons and translations are installed"
 

@@ -1,22 +1,71 @@
 // The window's pictures as its resource fills them, the program's icons,
 // the pointer over what opens the vendor page, and its labels' text.
 #include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AppFixture.h"
 #include "TestSurface.h"
 #include "core/Resources.h"
 #include "graphics/Picture.h"
+#include "graphics/PngImage.h"
 
 TEST(AppIcon, EveryIconResourceIsSquareAtItsNamedSize) {
-  for (int size : {16, 24, 32, 48, 64, 72, 96}) {
-    SCOPED_TRACE(size);
-    auto data = FindResource(u"icon_" + IntToStr(size) + u".png");
-    ASSERT_TRUE(data.has_value());
+  // Each size also drawn for device scales 2 and 3, at that many times the pixels.
+  for (int scale : {1, 2, 3}) {
+    for (int size : {16, 24, 32, 48, 64, 72, 96}) {
+      SCOPED_TRACE(std::to_string(size) + " at scale " + std::to_string(scale));
+      auto data = FindResource(ScaledResourceName(u"icon_" + IntToStr(size) + u".png", scale));
+      ASSERT_TRUE(data.has_value());
+      TPicture picture;
+      picture.LoadFromData(*data);
+      EXPECT_EQ(picture.Width(), size * scale);
+      EXPECT_EQ(picture.Height(), size * scale);
+    }
+  }
+}
+
+TEST(AppIcon, TheWindowGetsEachPixelSizeOnceWithinOneX11Request) {
+  // X11 carries the icons (width, height and a 32-bit unit per pixel each)
+  // in one property change: at most 65535 units with its 6-unit header.
+  // Icons past that are dropped, the sizes for scaled screens first.
+  Headless().Reset();
+  TApplication app(nullptr);
+  app.Initialize();
+  std::set<Integer> sizes;
+  size_t units = 0;
+  for (const auto& png : Headless().Icons()) {
     TPicture picture;
-    picture.LoadFromData(*data);
-    EXPECT_EQ(picture.Width(), size);
-    EXPECT_EQ(picture.Height(), size);
+    picture.LoadFromData(png);
+    ASSERT_EQ(picture.Width(), picture.Height());
+    EXPECT_TRUE(sizes.insert(picture.Width()).second) << "twice " << picture.Width();
+    units += 2 + static_cast<size_t>(picture.Width()) * picture.Height();
+  }
+  EXPECT_EQ(sizes, (std::set<Integer>{16, 24, 32, 48, 64, 72, 96, 128, 144}));
+  EXPECT_LE(units, 65535u - 6);
+}
+
+TEST_F(AppFixture, EveryPictureOfTheWindowHasItsOwnPixelsForScales2And3) {
+  // A picture without them is stretched from its 1x pixels on a HiDPI screen.
+  std::vector<std::pair<std::string, TPicture*>> pictures = {
+      {"imgTop", Fm->imgTop->Picture()},
+      {"imgBottom", Fm->imgBottom->Picture()},
+      {"imgBottomLogo", Fm->imgBottomLogo->Picture()},
+  };
+  for (TFsImageButton* b : {Fm->btQuery, Fm->btnMinimize, Fm->btnMaximize, Fm->btnRestore, Fm->btnClose}) {
+    for (TFsPicture* slot : {b->Picture(), b->MouseOverPicture(), b->MouseDownPicture()}) {
+      if (slot->Picture()->Graphic()) pictures.emplace_back(ToUtf8(b->Name()), slot->Picture());
+    }
+  }
+  ASSERT_EQ(pictures.size(), 17u);
+  for (const auto& [name, picture] : pictures) {
+    SCOPED_TRACE(name + " " + ToUtf8(picture->Graphic()->SourceName()));
+    auto* png = dynamic_cast<TPngImage*>(picture->Graphic());
+    ASSERT_NE(png, nullptr);
+    EXPECT_TRUE(png->HasScaledPixels(2));
+    EXPECT_TRUE(png->HasScaledPixels(3));
   }
 }
 

@@ -39,3 +39,19 @@ TEST_F(AppFixture, LookupWindowWithAHoveredCloseButtonAndTypedText) {
   w.MouseMove(Fm->btnClose->Left() + 10, Fm->btnClose->Top() + 10);
   EXPECT_TRUE(MatchesGolden(Window().Snapshot(), "lookup_window_hover"));
 }
+
+TEST_F(AppFixture, LookupWindowAtScale2InBothModes) {
+  // Drawn from the 2x pictures in the same logical layout; a small screen
+  // keeps the maximised browsing window's picture small.
+  delete Fm;
+  Headless().Reset();
+  Headless().SetScreenSize({640, 400});
+  Fm = new TFmNoBorderCustom(Application);
+  Fm->HandleNeeded();
+  Window().SetScaleFactor(2);
+  Start();
+  EXPECT_TRUE(MatchesGolden(Window().Snapshot(), "lookup_window_2x"));
+  Fm->showWeb(u"http://vantrope.test/g/#username=x");
+  ASSERT_EQ(Fm->WindowState(), wsMaximized);
+  EXPECT_TRUE(MatchesGolden(Window().Snapshot(), "browsing_window_2x"));
+}

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "graphics/FontResolver.h"
 #include "graphics/Graphics.h"
 #include "graphics/Handles.h"
+#include "graphics/PngImage.h"
 
 namespace {
 
@@ -36,6 +38,11 @@ class TFakeReader : public TReadContext {
   std::vector<std::uint8_t> LoadData(const String& Name) override {
     auto it = Files.find(Name);
     if (it == Files.end()) throw Exception(u"no file " + Name);
+    return it->second;
+  }
+  std::optional<std::vector<std::uint8_t>> FindData(const String& Name) override {
+    auto it = Files.find(Name);
+    if (it == Files.end()) return std::nullopt;
     return it->second;
   }
   void AddFixup(std::function<void()>) override {}
@@ -276,4 +283,36 @@ TEST_F(GraphicsRegistry, PictureDataIsAFileNameLoadedThroughTheReader) {
   }
   EXPECT_THROW(data.Write(&picture, Int64{5}, Reader), Exception);
   EXPECT_EQ(picture.Width(), 4);
+}
+
+TEST_F(GraphicsRegistry, PictureDataBringsThePicturesForHigherDeviceScalesBesideIt) {
+  auto grey = [](auto, auto) { return 0xFF808080u; };
+  Reader.Files[u"bg.png"] = EncodeRgba(4, 3, grey);
+  Reader.Files[u"bg@2x.png"] = EncodeRgba(8, 6, grey);
+  Reader.Files[u"only.png"] = EncodeRgba(4, 3, grey);
+  Reader.Files[u"only@3x.png"] = EncodeRgba(12, 9, grey);
+  Reader.Files[u"odd.png"] = EncodeRgba(4, 3, grey);
+  Reader.Files[u"odd@2x.png"] = EncodeRgba(8, 7, grey);
+  const TPropInfo& data = Prop("TPicture", "Data");
+  struct Case {
+    const char16_t* file;
+    bool twice, thrice;
+  } cases[] = {{u"bg.png", true, false}, {u"only.png", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.file));
+    TPicture picture;
+    data.Write(&picture, String(c.file), Reader);
+    auto* png = dynamic_cast<TPngImage*>(picture.Graphic());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->HasScaledPixels(2), c.twice);
+    EXPECT_EQ(png->HasScaledPixels(3), c.thrice);
+    EXPECT_EQ(data.Read(&picture, Writer), TValue(String(c.file))) << "the form names the 1x picture alone";
+  }
+  TPicture picture;
+  try {
+    data.Write(&picture, String(u"odd.png"), Reader);
+    ADD_FAILURE() << "loaded a 2x picture of the wrong size";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "picture 'odd@2x.png': The picture for device scale 2 is 8x7, not 2 times 4x3");
+  }
 }

@@ -90,4 +90,23 @@ TEST_F(ResourceStore, NamesAMissingResource) {
   }
 }
 
+TEST(ResourceNames, APictureForADeviceScaleIsNamedWithItsScale) {
+  struct Case {
+    const char16_t* name;
+    Integer scale;
+    const char16_t* scaled;
+  } cases[] = {
+      {u"skin.png", 2, u"skin@2x.png"},
+      {u"btn_close_hover.png", 3, u"btn_close_hover@3x.png"},
+      {u"skin.png", 1, u"skin.png"},
+      {u"archive.tar.png", 2, u"archive.tar@2x.png"},
+      {u"noextension", 2, u"noextension@2x"},
+      {u".hidden", 2, u".hidden@2x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.name));
+    EXPECT_EQ(ScaledResourceName(c.name, c.scale), c.scaled);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,10 @@
 // pressed faces (28 x 31 each), the icon in nine sizes from 16 to 256 and
 // as a scalable icon.svg. Everything is drawn on whole pixels so the glyphs
 // stay crisp when shown 1:1.
+//
+// Each picture is drawn again at two and three times the size for screens
+// with that device scale, as NAME@2x.png and NAME@3x.png: the same vector
+// drawing in the same logical units, so its layout matches the 1x picture.
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -34,6 +38,8 @@ constexpr Rgb kPressed{0 / 255.0, 98 / 255.0, 168 / 255.0};
 
 std::string gOut;
 int gFailures = 0;
+// The device scale the pictures are being drawn for.
+int gScale = 1;
 
 void Save(cairo_surface_t* s, const char* name) {
   std::string path = gOut + "/" + name;
@@ -43,13 +49,21 @@ void Save(cairo_surface_t* s, const char* name) {
   }
 }
 
-void Draw(const char* name, int w, int h, cairo_format_t format, const std::function<void(cairo_t*)>& paint) {
-  TSurfacePtr s(cairo_image_surface_create(format, w, h));
+// NAME.png as NAME@<scale>x.png.
+std::string ScaledName(const std::string& name, int scale) {
+  if (scale == 1) return name;
+  return name.substr(0, name.rfind('.')) + "@" + std::to_string(scale) + "x" + name.substr(name.rfind('.'));
+}
+
+// paint draws in logical units on a w x h canvas, at gScale.
+void Draw(const std::string& name, int w, int h, cairo_format_t format, const std::function<void(cairo_t*)>& paint) {
+  TSurfacePtr s(cairo_image_surface_create(format, w * gScale, h * gScale));
   {
     TCairoPtr cr(cairo_create(s.get()));
+    if (gScale != 1) cairo_scale(cr.get(), gScale, gScale);
     paint(cr.get());
   }
-  Save(s.get(), name);
+  Save(s.get(), ScaledName(name, gScale).c_str());
 }
 
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -160,12 +174,12 @@ void Ground(cairo_t* cr, Rgb c, double alpha) {
 void CaptionButton(const std::string& kind) {
   Rgb hover = kind == "close" ? kCloseHover : kHover;
   double hoverAlpha = kind == "close" ? 0.9 : 0.45;
-  Draw(("btn_" + kind + ".png").c_str(), 28, 31, CAIRO_FORMAT_ARGB32, [&](cairo_t* cr) { Glyph(cr, kind); });
-  Draw(("btn_" + kind + "_hover.png").c_str(), 28, 31, CAIRO_FORMAT_ARGB32, [&](cairo_t* cr) {
+  Draw("btn_" + kind + ".png", 28, 31, CAIRO_FORMAT_ARGB32, [&](cairo_t* cr) { Glyph(cr, kind); });
+  Draw("btn_" + kind + "_hover.png", 28, 31, CAIRO_FORMAT_ARGB32, [&](cairo_t* cr) {
     Ground(cr, hover, hoverAlpha);
     Glyph(cr, kind);
   });
-  Draw(("btn_" + kind + "_down.png").c_str(), 28, 31, CAIRO_FORMAT_ARGB32, [&](cairo_t* cr) {
+  Draw("btn_" + kind + "_down.png", 28, 31, CAIRO_FORMAT_ARGB32, [&](cairo_t* cr) {
     Ground(cr, kPressed, 0.85);
     Glyph(cr, kind);
   });
@@ -192,8 +206,7 @@ void PaintIcon(cairo_t* cr, int size) {
 }
 
 void Icon(int size) {
-  std::string name = "icon_" + std::to_string(size) + ".png";
-  Draw(name.c_str(), size, size, CAIRO_FORMAT_ARGB32, [size](cairo_t* cr) { PaintIcon(cr, size); });
+  Draw("icon_" + std::to_string(size) + ".png", size, size, CAIRO_FORMAT_ARGB32, [size](cairo_t* cr) { PaintIcon(cr, size); });
 }
 
 // The same drawing as vectors, on a 128-unit canvas.
@@ -216,12 +229,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   gOut = argv[1];
-  Skin();
-  Logo();
-  QueryFace("query.png", kQueryFace);
-  QueryFace("query_hover.png", {1, 1, 1});
-  for (const char* kind : {"minimize", "maximize", "restore", "close"}) CaptionButton(kind);
-  for (int size : {256, 128, 96, 72, 64, 48, 32, 24, 16}) Icon(size);
-  ScalableIcon();
+  for (int scale : {1, 2, 3}) {
+    gScale = scale;
+    Skin();
+    Logo();
+    QueryFace("query.png", kQueryFace);
+    QueryFace("query_hover.png", {1, 1, 1});
+    for (const char* kind : {"minimize", "maximize", "restore", "close"}) CaptionButton(kind);
+    for (int size : {256, 128, 96, 72, 64, 48, 32, 24, 16}) Icon(size);
+    // Right after the 1x set: the SVG names its group by how many surfaces
+    // came before it, and the file should not change with the scaled sets.
+    if (scale == 1) ScalableIcon();
+  }
   return gFailures == 0 ? 0 : 1;
 }

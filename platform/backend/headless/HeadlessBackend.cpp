@@ -327,6 +327,7 @@ void THeadlessBackend::Reset() {
   FShellOpens.clear();
   FPosted.clear();
   FClipboard.clear();
+  FIcons.clear();
   FAnswer = 1;
   FHook = nullptr;
   FNavigationHook = nullptr;

@@ -168,9 +168,7 @@ class THeadlessBackend : public TBackend {
   bool ShellOpen(const String& Uri) override;
   String ClipboardText() override { return FClipboard; }
   void SetClipboardText(const String& Text) override { FClipboard = Text; }
-  void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) override {
-    FIconCount = PngImages.size();
-  }
+  void SetApplicationIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) override { FIcons = PngImages; }
   TCaretBlink CaretBlink() override { return FCaretBlink; }
 
   // Test controls.
@@ -199,7 +197,8 @@ class THeadlessBackend : public TBackend {
   void SetShellOpenFails(bool Fails) { FShellFails = Fails; }
   const std::vector<THeadlessWindow*>& Windows() const { return FWindows; }
   const std::vector<THeadlessWebView*>& WebViews() const { return FWebViews; }
-  size_t IconCount() const { return FIconCount; }
+  // The program's icon as last given, one PNG file per size.
+  const std::vector<std::vector<std::uint8_t>>& Icons() const { return FIcons; }
   // Pages the windows were asked to get ready.
   int WebViewPreloads() const { return FWebViewPreloads; }
   // Forgets what was recorded (between tests).
@@ -228,7 +227,7 @@ class THeadlessBackend : public TBackend {
   String FClipboard;
   std::vector<THeadlessWindow*> FWindows;
   std::vector<THeadlessWebView*> FWebViews;
-  size_t FIconCount = 0;
+  std::vector<std::vector<std::uint8_t>> FIcons;
   int FWebViewPreloads = 0;
 };
 
