@@ -215,6 +215,24 @@ HFONT DefaultGuiFont() {
 
 PangoContext* TextContext(cairo_t* Cairo) {
   PangoContext* context = SharedContext();
-  pango_cairo_update_context(Cairo ? Cairo : MeasuringCairo(), context);
+  cairo_t* cairo = Cairo ? Cairo : MeasuringCairo();
+  // Pango counts every update as a change, and a change makes every layout
+  // on the context lay itself out again when next used. What an update
+  // reads is the target's font options and the scale and rotation of the
+  // drawing (not where it is moved to), so it is skipped while they stay.
+  static TFontOptionsPtr lastOptions;
+  static cairo_matrix_t lastMatrix;
+  TFontOptionsPtr options(cairo_font_options_create());
+  cairo_surface_get_font_options(cairo_get_target(cairo), options.get());
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cairo, &matrix);
+  matrix.x0 = matrix.y0 = 0;
+  if (lastOptions && cairo_font_options_equal(options.get(), lastOptions.get()) && matrix.xx == lastMatrix.xx &&
+      matrix.yx == lastMatrix.yx && matrix.xy == lastMatrix.xy && matrix.yy == lastMatrix.yy) {
+    return context;
+  }
+  pango_cairo_update_context(cairo, context);
+  lastOptions = std::move(options);
+  lastMatrix = matrix;
   return context;
 }
