@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -72,8 +74,11 @@ bool SameFace(const String& a, const char16_t* b) {
   return true;
 }
 
+void WaitForFontConfig();
+
 PangoContext* SharedContext() {
   static TGObjectPtr<PangoContext> context = [] {
+    WaitForFontConfig();
     TGObjectPtr<PangoContext> c(pango_font_map_create_context(pango_cairo_font_map_get_default()));
     // Han characters take the simplified Chinese glyph forms, which are
     // the CJK face's own. Only a Japanese, Korean or traditional Chinese
@@ -116,15 +121,30 @@ double EmForCellHeight(PangoFontDescription* Description, Integer CellHeight) {
 class TFaceOpener {
  public:
   void Start() {
+    std::lock_guard<std::mutex> lock(FMutex);
     if (!FThread.joinable()) FThread = std::thread([this] { Open(); });
   }
   ~TFaceOpener() {
     if (FThread.joinable()) FThread.join();
   }
 
+  // Until the thread has set fontconfig up. Fontconfig does not wait for
+  // a set-up under way on another thread: it makes one of its own, and
+  // keeps only one of the two.
+  void WaitForConfig() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FConfigReady.wait(lock, [this] { return !FThread.joinable() || FConfigured; });
+  }
+
  private:
   void Open() {
-    if (!FcInit()) return;
+    const bool configured = FcInit();
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FConfigured = true;
+    }
+    FConfigReady.notify_all();
+    if (!configured) return;
     TFontOptionsPtr options(cairo_font_options_create());
     cairo_matrix_t size, identity;
     cairo_matrix_init_scale(&size, 12, 12);
@@ -153,11 +173,16 @@ class TFaceOpener {
     }
   }
 
+  std::mutex FMutex;
+  std::condition_variable FConfigReady;
+  bool FConfigured = false;
   std::thread FThread;
   std::vector<TScaledFontPtr> FFonts;  // written by the thread only
 };
 
 TFaceOpener gFaceOpener;
+
+void WaitForFontConfig() { gFaceOpener.WaitForConfig(); }
 
 }  // namespace
 
