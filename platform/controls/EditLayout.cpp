@@ -19,6 +19,8 @@ namespace {
 
 // Shorter lines are laid out whole, as one piece.
 constexpr Integer kPiecedFrom = 256;
+// Laid-out pieces kept for drawing, at most (a box shows a few dozen).
+constexpr std::size_t kDrawnAtMost = 256;
 
 Integer LengthOf(const String& S) { return static_cast<Integer>(S.size()); }
 
@@ -149,7 +151,9 @@ struct TEditLayout::TLine {
   };
 
   String Text;
+  // The room the next shown text is made in: the one before's.
   String Spare;
+  // Cut at words; else one piece (a short line, or one that reorders).
   bool Pieced = false;
   std::vector<TPiece> Pieces;
   // Pango units from the left edge of its piece to each position.
@@ -377,8 +381,9 @@ const TEditLayout::TLine& TEditLayout::Line() const {
         std::swap(line.Text, text);
         line.Spare = std::move(text);
         TLine::TPart part = line.LayOut(from, to, font);
-        // A piece laid out alone is drawn as it was measured.
-        if (part.Layout && !font->Underline && !font->StrikeOut) {
+        // A piece laid out alone is drawn as it was measured (while few
+        // wait to be drawn: edits may come faster than paints).
+        if (part.Layout && !font->Underline && !font->StrikeOut && line.Drawn.size() < kDrawnAtMost) {
           line.Drawn.emplace(line.Text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
                              std::move(part.Layout));
         }
