@@ -9,14 +9,19 @@ printing medians and ratios.
       against bench/bare_window.c, an undecorated 381 x 179 window that
       paints the same title.
   lookup: Enter in the box -> the lookup page has loaded, the box having
-      been clicked and typed into first as a user would; against
-      bench/bare_webkit.c's exec -> the same page loaded. Pages come from a
-      local site at 127.0.0.1:18765, which the program is pointed at with
-      --site; the page tells the site when it has loaded (its script
-      runs as the last of it), the same for both programs.
+      been clicked and typed into first as a user would; against two
+      yardsticks from bench/bare_webkit.c: its exec -> the same page loaded
+      (cold), and, having loaded a first page already, Return -> the
+      lookup page loaded (warm: the floor for an engine that is up). Pages come from a local site at 127.0.0.1:18765, which
+      the program is pointed at with --site; the page tells the site when
+      it has loaded (its script runs as the last of it), the same for all.
+      Also the memory (VmRSS) of the web engine's processes just before
+      Enter: the program's readied engine against the warm bare program's.
   idle: the lookup window, shown and then left unfocused (another window
       takes the focus), is watched for a few seconds: context switches of
-      all its threads, that is how often it woke up.
+      all its threads, that is how often it woke up. Then the same with
+      the box focused, once the caret has stopped blinking (the desktop's
+      blink timeout, 10 s unless --blink-timeout says otherwise).
 
 Needs a build configured with -DVANTROPE_BENCH=ON (the program reports its
 first frame only there, and only with VANTROPE_TRACE_FIRST_FRAME set):
@@ -50,6 +55,8 @@ WINDOW = (381, 179)
 PORT = 18765
 NAME = "abc"
 ADDRESS = "http://127.0.0.1:%d/g/#username=%s" % (PORT, NAME)
+# The page the warm yardstick loads first.
+WARM_UP = "http://127.0.0.1:%d/warm-up" % PORT
 # The box, in the window.
 BOX = (120, 92)
 
@@ -62,6 +69,7 @@ fetch('/report?hash=' + encodeURIComponent(location.hash));
 </script></body></html>"""
 
 FRAME = re.compile(r"first frame at (\d+) us, cpu (\d+) us")
+READY = re.compile(r"bare_webkit: ready")
 
 
 class Site(http.server.ThreadingHTTPServer):
@@ -133,6 +141,11 @@ def peak_mib(pid):
     """VmHWM of the process, and of it with every process it started."""
     own = proc_status(pid, "VmHWM")
     return own / 1024, (own + sum(proc_status(c, "VmHWM") for c in descendants(pid))) / 1024
+
+
+def engine_rss_mib(pid):
+    """VmRSS of the processes pid started (the web engine's), together."""
+    return sum(proc_status(c, "VmRSS") for c in descendants(pid)) / 1024
 
 
 def context_switches(pid):
@@ -247,7 +260,8 @@ def click_box(session):
 
 
 def lookup_run(session, program):
-    """(ms Enter -> page loaded, MiB peak with children before Enter)."""
+    """(ms Enter -> page loaded, MiB peak with children before Enter, MiB
+    of the engine's processes before Enter)."""
     run = Program(session, [program, "--site=http://127.0.0.1:%d" % PORT])
     try:
         run.wait_for(FRAME)
@@ -255,9 +269,25 @@ def lookup_run(session, program):
         session.x(["xdotool", "type", "--delay", "80", NAME])
         time.sleep(1.5)  # the user looks at what was typed
         _, ready = peak_mib(run.p.pid)
+        engine = engine_rss_mib(run.p.pid)
         enter_us = now_us()
         session.x(["xdotool", "key", "Return"])
-        return (session.site.loaded_after(enter_us) - enter_us) / 1000, ready
+        return (session.site.loaded_after(enter_us) - enter_us) / 1000, ready, engine
+    finally:
+        run.stop()
+
+
+def warm_lookup_run(session, program):
+    """(ms Return -> second page loaded, MiB of the engine's processes
+    before Return) of the bare WebKitGTK program that has loaded a page."""
+    run = Program(session, [program, "--warm", WARM_UP, ADDRESS])
+    try:
+        run.wait_for(READY)
+        time.sleep(1.5)  # as long as the program's user looks at the box
+        engine = engine_rss_mib(run.p.pid)
+        enter_us = now_us()
+        session.x(["xdotool", "key", "Return"])
+        return (session.site.loaded_after(enter_us) - enter_us) / 1000, engine
     finally:
         run.stop()
 
@@ -290,6 +320,21 @@ def idle_run(session, program, bare, seconds):
         run.stop()
 
 
+def focused_idle_run(session, program, seconds, blink_timeout):
+    """Context switches of the program's threads while its box has the
+    focus and the caret has stopped blinking."""
+    run = Program(session, [program])
+    try:
+        run.wait_for(FRAME)
+        click_box(session)
+        time.sleep(blink_timeout + 1.0)
+        before = context_switches(run.p.pid)
+        time.sleep(seconds)
+        return context_switches(run.p.pid) - before
+    finally:
+        run.stop()
+
+
 def median(values):
     return statistics.median(values)
 
@@ -317,6 +362,8 @@ def main():
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--only", choices=("startup", "lookup", "idle"))
     parser.add_argument("--idle-seconds", type=float, default=5.0)
+    parser.add_argument("--blink-timeout", type=float, default=10.0,
+                        help="seconds the caret blinks after the last key, as the desktop sets it")
     a = parser.parse_args()
     build = os.path.abspath(a.build)
     program = os.path.join(build, "vantrope")
@@ -350,18 +397,27 @@ def main():
                 print("  %-44s %12.1f" % ("peak memory above the bare window (MiB)", o - b))
                 print("  %-44s %12.1f" % ("with processes it started (MiB)", median(r[3] for r in ours)))
             if wanted("lookup"):
-                ours, bare = [], []
+                ours, cold, warm = [], [], []
                 for _ in range(a.runs):
                     ours.append(lookup_run(s, program))
-                    bare.append(bare_lookup_run(s, bare_webkit))
-                o, b = median(r[0] for r in ours), median(bare)
+                    cold.append(bare_lookup_run(s, bare_webkit))
+                    warm.append(warm_lookup_run(s, bare_webkit))
+                o = median(r[0] for r in ours)
+                c, w = median(cold), median(r[0] for r in warm)
                 print("\nlookup            %28s %12s %12s %8s" % ("", "program", "bare WebKit", "ratio"))
-                print("  %-44s %12.1f %12.1f %8.2f" % ("Enter -> page loaded / exec -> page loaded (ms)", o, b, o / b))
+                print("  %-44s %12.1f %12.1f %8.2f" % ("Enter -> loaded / warm Return -> loaded (ms)", o, w, o / w))
+                print("  %-44s %12.1f %12.1f %8.2f" % ("Enter -> loaded / cold exec -> loaded (ms)", o, c, o / c))
+                oe, we = median(r[2] for r in ours), median(r[1] for r in warm)
+                print("  %-44s %12.1f %12.1f %8.2f" % ("engine processes' VmRSS before Enter (MiB)", oe, we, oe / we))
                 print("  %-44s %12.1f" % ("memory with its processes before Enter (MiB)", median(r[1] for r in ours)))
             if wanted("idle"):
                 counts = [idle_run(s, program, bare_window, a.idle_seconds) for _ in range(max(1, a.runs // 3))]
                 print("\nidle, unfocused: context switches in %.0f s: %s (median %d)" %
                       (a.idle_seconds, counts, median(counts)))
+                counts = [focused_idle_run(s, program, a.idle_seconds, a.blink_timeout)
+                          for _ in range(max(1, a.runs // 3))]
+                print("idle, focused, %.0f s after the caret stopped blinking: context switches in %.0f s: %s "
+                      "(median %d)" % (a.blink_timeout + 1, a.idle_seconds, counts, median(counts)))
     except Failure as e:
         print("FAIL " + str(e))
         return 1

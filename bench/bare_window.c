@@ -2,10 +2,13 @@
  * undecorated window of the lookup window's size that paints the same
  * title. It reports its first frame on stderr, on the monotonic clock, with
  * the CPU time the process had used by then, as the program's benchmark
- * build does. */
+ * build does, and ends there when VANTROPE_TRACE_FIRST_FRAME is "exit". */
 #include <gtk/gtk.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 static long long cpu_us(void) {
   struct timespec t;
@@ -28,6 +31,8 @@ static gboolean drawn(GtkWidget* widget, cairo_t* cr, gpointer data) {
   if (first) {
     first = FALSE;
     fprintf(stderr, "vantrope: first frame at %lld us, cpu %lld us\n", (long long)g_get_monotonic_time(), cpu_us());
+    const char* trace = getenv("VANTROPE_TRACE_FIRST_FRAME");
+    if (trace && strcmp(trace, "exit") == 0) _exit(0);
   }
   return TRUE;
 }

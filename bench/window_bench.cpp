@@ -1,7 +1,9 @@
 // Costs of the lookup window on the in-memory backend: loading it from its
 // form resource, repainting it whole in both of its modes, and, as the
 // floor that a repaint of a full-screen window is measured against, one
-// plain copy of a 1920 x 1080 frame of 32-bit pixels.
+// plain copy of a 1920 x 1080 frame of 32-bit pixels. And what typing
+// costs in an edit box as its text grows: a keystroke until the box is
+// repainted, and a move of the caret by a word.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "app/uFmNoBorderCustom.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "controls/Platform.h"
+#include "controls/StdCtrls.h"
 
 namespace {
 constexpr TSize kScreen{1920, 1080};
@@ -51,7 +54,70 @@ void RepaintWhole(benchmark::State& State, bool Browsing) {
   State.counters["height"] = form->ClientHeight();
   delete form;
 }
+// Words and CJK runs, as a long name or a pasted paragraph has them.
+String LongText(Integer Length) {
+  const String words = u"Vantrope lookup 增强版 name_42, more text; ";
+  String text;
+  text.reserve(static_cast<std::size_t>(Length));
+  while (static_cast<Integer>(text.size()) < Length) text += words;
+  text.resize(static_cast<std::size_t>(Length));
+  return text;
+}
+
+// A focused edit box in a shown form holding Length characters, the caret
+// in their middle.
+struct TTypingBox {
+  explicit TTypingBox(Integer Length) {
+    Prepare();
+    Form = new TForm(Application);
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(100, 50, 400, 120);
+    Edit = new TEdit(Form);
+    Edit->SetParent(Form);
+    Edit->SetBounds(10, 10, 300, 26);
+    Form->Show();
+    Window = static_cast<THeadlessWindow*>(Form->NativeWindow());
+    Edit->SetFocus();
+    Edit->SetText(LongText(Length));
+    Edit->SetSelStart(Length / 2);
+    Window->RunUpdate();
+  }
+  ~TTypingBox() { delete Form; }
+  TForm* Form;
+  TEdit* Edit;
+  THeadlessWindow* Window;
+};
 }  // namespace
+
+// A character typed and then taken back by Backspace, each repainted:
+// two keystrokes an iteration, the text's length unchanged.
+static void BM_TypeInEdit(benchmark::State& State) {
+  TTypingBox box(static_cast<Integer>(State.range(0)));
+  for (auto _ : State) {
+    box.Window->Char(u'x');
+    box.Window->RunUpdate();
+    box.Window->Char(u'\b');
+    box.Window->RunUpdate();
+    benchmark::ClobberMemory();
+  }
+  if (box.Edit->Text().size() != static_cast<std::size_t>(State.range(0))) {
+    State.SkipWithError("the keystrokes did not leave the text as it was");
+  }
+}
+BENCHMARK(BM_TypeInEdit)->Arg(0)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Ctrl+Right then Ctrl+Left, each repainted.
+static void BM_MoveCaretByWord(benchmark::State& State) {
+  TTypingBox box(static_cast<Integer>(State.range(0)));
+  for (auto _ : State) {
+    box.Window->Key(VK_RIGHT, TShiftState{ssCtrl});
+    box.Window->RunUpdate();
+    box.Window->Key(VK_LEFT, TShiftState{ssCtrl});
+    box.Window->RunUpdate();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MoveCaretByWord)->Arg(0)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Parse the resource, create the fourteen children, decode the pictures.
 static void BM_LoadWindow(benchmark::State& State) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "controls/Forms.h"
+#include "core/TextDiff.h"
 
 namespace {
 
@@ -55,12 +56,8 @@ TAccessibleEvent Event(TAccessibleEventKind Kind, TAccessibleId Id) {
 // The units that differ between Old and New: from their common start to
 // their common end.
 TAccessibleEvent TextChange(TAccessibleId Id, const String& Old, const String& New) {
-  size_t head = 0;
-  while (head < Old.size() && head < New.size() && Old[head] == New[head]) ++head;
-  size_t tail = 0;
-  while (tail < Old.size() - head && tail < New.size() - head &&
-         Old[Old.size() - 1 - tail] == New[New.size() - 1 - tail])
-    ++tail;
+  const size_t head = CommonHead(Old, New);
+  const size_t tail = CommonTail(Old, New, std::min(Old.size(), New.size()) - head);
   TAccessibleEvent e = Event(aeTextChanged, Id);
   e.Start = static_cast<Integer>(head);
   e.Deleted = static_cast<Integer>(Old.size() - head - tail);
@@ -83,7 +80,9 @@ void Compare(const TAccessibleNode& Old, const TAccessibleNode& New, std::vector
   if (Old.Name != New.Name) Events.push_back(Event(aeNameChanged, New.Id));
   if (Old.Extents != New.Extents) Events.push_back(Event(aeBoundsChanged, New.Id));
   if (!New.HasText) return;
-  if (Old.Text != New.Text) Events.push_back(TextChange(New.Id, Old.Text, New.Text));
+  if (Old.Text.size() != New.Text.size() || CommonHead(Old.Text, New.Text) != Old.Text.size()) {
+    Events.push_back(TextChange(New.Id, Old.Text, New.Text));
+  }
   if (Old.Caret != New.Caret) {
     TAccessibleEvent e = Event(aeCaretMoved, New.Id);
     e.Start = New.Caret;

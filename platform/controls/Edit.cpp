@@ -607,12 +607,8 @@ void TCustomEdit::PaintWindow(HDC DC) {
     fill(FLayout.SelectionRect(area), ColorRef(clHighlight));
     selectedText = ColorRef(clHighlightText);
   }
-  TGObjectPtr<PangoLayout> layout = FLayout.Build(cr, selectedText);
-  const TPoint origin = FLayout.Origin(area);
-  cairo_new_path(cr);
   cairo_set_source_rgb(cr, GetRValue(text) / 255.0, GetGValue(text) / 255.0, GetBValue(text) / 255.0);
-  cairo_move_to(cr, origin.X, origin.Y);
-  pango_cairo_show_layout(cr, layout.get());
+  FLayout.Draw(cr, area, selectedText);
   cairo_restore(cr);
   if (FCaretOn && Focused()) fill(FLayout.CaretRect(area), text);
 }

@@ -1,20 +1,26 @@
 #include "controls/EditLayout.h"
 
+#include <glib.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/TextDiff.h"
 #include "core/Utf16.h"
 #include "graphics/FontResolver.h"
 
 namespace {
 
-using TAttrListPtr = std::unique_ptr<PangoAttrList, TFreeWith<PangoAttrList, pango_attr_list_unref>>;
-using TLayoutIterPtr = std::unique_ptr<PangoLayoutIter, TFreeWith<PangoLayoutIter, pango_layout_iter_free>>;
+// Shorter lines are laid out whole, as one piece.
+constexpr Integer kPiecedFrom = 256;
+// Laid-out pieces kept for drawing, at most (a box shows a few dozen).
+constexpr std::size_t kDrawnAtMost = 256;
 
 Integer LengthOf(const String& S) { return static_cast<Integer>(S.size()); }
 
@@ -24,11 +30,84 @@ Integer After(const String& S, Integer I) { return I + (StartsPair(S, static_cas
 // Control characters have no glyph of their own; they show as spaces.
 Char ShownChar(Char C) { return C < 0x20 || C == 0x7F ? u' ' : C; }
 
-String Shown(const String& Text) {
-  String out;
-  out.reserve(Text.size());
-  for (Char c : Text) out += ShownChar(c);
-  return out;
+// Into Out, whose storage is used again.
+void Shown(std::u16string_view Text, String& Out) {
+  Out.resize(Text.size());
+  Char* to = Out.data();
+  for (std::size_t i = 0; i < Text.size(); ++i) to[i] = ShownChar(Text[i]);
+}
+
+// Right-to-left characters, and the marks that set a direction, reorder
+// the line as a whole, so such a line is never cut into pieces.
+bool ReordersLine(std::u16string_view S) {
+  bool any = false;
+  for (Char c : S) {
+    any |= (c >= 0x0590 && c < 0x0900) | (c >= 0xFB1D && c < 0xFE00) | (c >= 0xFE70 && c < 0xFF00) |
+           (c >= 0x200E && c <= 0x200F) | (c >= 0x202A && c <= 0x202E) | (c >= 0x2066 && c <= 0x2069) |
+           (c >= 0xD802 && c <= 0xD803) | (c >= 0xD83A && c <= 0xD83B);
+  }
+  return any;
+}
+
+bool IsIdeograph(Char C) {
+  return (C >= 0x4E00 && C <= 0x9FFF) || (C >= 0x3400 && C <= 0x4DBF) || (C >= 0x3041 && C <= 0x3096) ||
+         (C >= 0x30A1 && C <= 0x30FA) || (C >= 0xAC00 && C <= 0xD7A3);
+}
+
+// A character of a script of its own: punctuation and digits after it
+// take its script, in a piece as in the whole line.
+bool HasOwnScript(Char C) {
+  if (IsSurrogate(C)) return false;
+  const GUnicodeScript script = g_unichar_get_script(C);
+  return script != G_UNICODE_SCRIPT_COMMON && script != G_UNICODE_SCRIPT_INHERITED &&
+         script != G_UNICODE_SCRIPT_UNKNOWN;
+}
+
+// Where a piece may begin: at a word of a script of its own after a space,
+// or inside a run of ideographs (which has no spaces) at about one place
+// in eight. It depends on the two characters around B alone, so an edit
+// moves no piece boundary away from where it edits.
+bool CutBefore(const String& S, Integer B) {
+  const Char before = S[static_cast<std::size_t>(B - 1)], at = S[static_cast<std::size_t>(B)];
+  if (before == u' ') return HasOwnScript(at);
+  return IsIdeograph(before) && IsIdeograph(at) && ((before * 31u + at) & 7u) == 0;
+}
+
+// Pango units to pixels, rounded, and rounded up.
+Integer Pixels(Int64 Units) { return static_cast<Integer>((Units + PANGO_SCALE / 2) >> 10); }
+Integer PixelsUp(Int64 Units) { return static_cast<Integer>((Units + PANGO_SCALE - 1) >> 10); }
+
+// The UTF-8 offset of every UTF-16 position of S (the two halves of a pair
+// share one); a lone surrogate takes three bytes, as U+FFFD in ToUtf8.
+std::vector<int> ByteOffsets(std::u16string_view S) {
+  std::vector<int> bytes(S.size() + 1, 0);
+  int at = 0;
+  for (std::size_t i = 0; i < S.size();) {
+    bytes[i] = at;
+    if (StartsPair(S, i)) {
+      bytes[i + 1] = at;
+      at += 4;
+      i += 2;
+    } else {
+      const char32_t c = S[i];
+      at += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+      ++i;
+    }
+  }
+  bytes[S.size()] = at;
+  return bytes;
+}
+
+// Puts With in place of V[From, To), moving what follows once.
+template <class T>
+void Replace(std::vector<T>& V, std::size_t From, std::size_t To, const std::vector<T>& With) {
+  const auto to = V.begin() + static_cast<std::ptrdiff_t>(To);
+  if (With.size() > To - From) {
+    V.insert(to, With.size() - (To - From), T{});
+  } else {
+    V.erase(to - static_cast<std::ptrdiff_t>(To - From - With.size()), to);
+  }
+  std::copy(With.begin(), With.end(), V.begin() + static_cast<std::ptrdiff_t>(From));
 }
 
 PangoAttribute* Ranged(PangoAttribute* Attribute, int Start, int End) {
@@ -39,8 +118,8 @@ PangoAttribute* Ranged(PangoAttribute* Attribute, int Start, int End) {
 
 guint16 Channel(Byte Value) { return static_cast<guint16>(Value * 257); }
 
-// The one line as Pango lays it out with the font; Attributes (may be
-// null) colour and underline parts of it without moving anything.
+// One line as Pango lays it out with the font; Attributes (may be null)
+// colour and underline parts of it without moving anything.
 TGObjectPtr<PangoLayout> MakeLayout(PangoContext* Context, const std::string& Utf8, HFONT Font,
                                     PangoAttrList* Attributes) {
   TGObjectPtr<PangoLayout> layout(pango_layout_new(Context));
@@ -53,22 +132,186 @@ TGObjectPtr<PangoLayout> MakeLayout(PangoContext* Context, const std::string& Ut
 
 }  // namespace
 
-// What is drawn, with the UTF-8 offset and the x of every UTF-16 position
-// in it.
+// What is drawn, in pieces, with the x of every UTF-16 position in it, and
+// what it was laid out with.
 struct TEditLayout::TLine {
+  struct TPiece {
+    Integer Length = 0;
+    int Width = 0;
+    // Above and below the baseline, of the runs in the piece.
+    int Ascent = 0;
+    int Descent = 0;
+  };
+  // Pieces and their positions, as laid out together.
+  struct TPart {
+    std::vector<TPiece> Pieces;
+    std::vector<int> X;
+    // The part's layout, when it is one piece.
+    TGObjectPtr<PangoLayout> Layout;
+  };
+
   String Text;
-  std::string Utf8;
-  std::vector<int> Bytes;
-  std::vector<Integer> X;
+  // The room the next shown text is made in: the one before's.
+  String Spare;
+  // Cut at words; else one piece (a short line, or one that reorders).
+  bool Pieced = false;
+  std::vector<TPiece> Pieces;
+  // Pango units from the left edge of its piece to each position.
+  std::vector<int> Xs;
+  // Where each piece starts, in UTF-16 units and in Pango units, and after
+  // them the line's end.
+  std::vector<Integer> Starts;
+  std::vector<Int64> Offsets;
+  int Ascent = 0;
   Integer Height = 0;
   Integer PreeditStart = 0;
+  TFontDescriptionPtr Font;
+  TFontOptionsPtr Options;
+  double Resolution = 0;
+  // The pieces last drawn, by their text, and how they were underlined.
+  std::unordered_map<String, TGObjectPtr<PangoLayout>> Drawn;
+  bool DrawnUnderline = false;
+  bool DrawnStrikeOut = false;
+
+  std::size_t Count() const { return Pieces.size(); }
+  // The piece holding the character at I (the last one for the end).
+  std::size_t PieceAt(Integer I) const {
+    auto it = std::upper_bound(Starts.begin(), Starts.begin() + static_cast<std::ptrdiff_t>(Count()), I);
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - Starts.begin() - 1));
+  }
+  // The piece under Pango x Units.
+  std::size_t PieceUnder(Int64 Units) const {
+    auto it = std::upper_bound(Offsets.begin(), Offsets.begin() + static_cast<std::ptrdiff_t>(Count()), Units);
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - Offsets.begin() - 1));
+  }
+  // The x of position I in pixels.
+  Integer X(Integer I) const {
+    if (I >= LengthOf(Text)) return PixelsUp(Offsets.back());
+    return Pixels(Offsets[PieceAt(I)] + Xs[static_cast<std::size_t>(I)]);
+  }
+  TPart LayOut(Integer From, Integer To, HFONT Font) const;
+  // Puts Part, laid out from From, in place of pieces [K0, K1), which
+  // held the text up to OldTo.
+  void Splice(std::size_t K0, std::size_t K1, Integer From, Integer OldTo, TPart&& Part);
+  void Measure();
 };
+
+// Lays Text[From, To) out as one line and gives its pieces.
+TEditLayout::TLine::TPart TEditLayout::TLine::LayOut(Integer From, Integer To, HFONT Font) const {
+  const std::u16string_view part = std::u16string_view(Text).substr(static_cast<std::size_t>(From),
+                                                                    static_cast<std::size_t>(To - From));
+  const Integer n = To - From;
+  const std::string utf8 = ToUtf8(part);
+  const std::vector<int> bytes = ByteOffsets(part);
+  TGObjectPtr<PangoLayout> layout = MakeLayout(TextContext(nullptr), utf8, Font, nullptr);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout.get(), nullptr, &logical);
+
+  // One walk over the characters gives the left edge of each.
+  TPart out;
+  out.X.assign(static_cast<std::size_t>(n), logical.width);
+  {
+    TLayoutIterPtr iter(pango_layout_get_iter(layout.get()));
+    Integer i = 0;
+    do {
+      const int byte = pango_layout_iter_get_index(iter.get());
+      if (byte >= static_cast<int>(utf8.size())) break;
+      PangoRectangle extents;
+      pango_layout_iter_get_char_extents(iter.get(), &extents);
+      while (i < n && bytes[static_cast<std::size_t>(i)] <= byte) out.X[static_cast<std::size_t>(i++)] = extents.x;
+    } while (pango_layout_iter_next_char(iter.get()));
+  }
+
+  // Cut into pieces, each position measured from its piece's edge.
+  std::vector<int> pieceBytes;
+  Integer start = 0;
+  for (Integer b = 1; b <= n; ++b) {
+    if (b < n && !(Pieced && CutBefore(Text, From + b))) continue;
+    const int left = out.X[static_cast<std::size_t>(start)];
+    TPiece piece;
+    piece.Length = b - start;
+    piece.Width = (b < n ? out.X[static_cast<std::size_t>(b)] : logical.width) - left;
+    for (Integer i = start; i < b; ++i) out.X[static_cast<std::size_t>(i)] -= left;
+    out.Pieces.push_back(piece);
+    pieceBytes.push_back(bytes[static_cast<std::size_t>(start)]);
+    start = b;
+  }
+  if (out.Pieces.size() <= 1) {
+    // A line laid out as one piece is as high as the layout.
+    const int baseline = pango_layout_get_baseline(layout.get());
+    out.Pieces.resize(1);
+    out.Pieces[0].Ascent = baseline - logical.y;
+    out.Pieces[0].Descent = logical.y + logical.height - baseline;
+    out.Layout = std::move(layout);
+    return out;
+  }
+  // Else as high as its runs reach above and below the baseline. A line
+  // in pieces runs left to right, so runs and pieces come in one order.
+  pieceBytes.push_back(bytes.back());
+  TLayoutIterPtr iter(pango_layout_get_iter(layout.get()));
+  std::size_t k = 0;
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter.get());
+    if (!run) continue;
+    PangoRectangle extents;
+    pango_layout_iter_get_run_extents(iter.get(), nullptr, &extents);
+    const int baseline = pango_layout_iter_get_baseline(iter.get());
+    const int runFrom = run->item->offset, runTo = run->item->offset + run->item->length;
+    while (k + 1 < pieceBytes.size() && pieceBytes[k + 1] <= runFrom) ++k;
+    for (std::size_t j = k; j + 1 < pieceBytes.size() && pieceBytes[j] < runTo; ++j) {
+      TPiece& piece = out.Pieces[j];
+      piece.Ascent = std::max(piece.Ascent, baseline - extents.y);
+      piece.Descent = std::max(piece.Descent, extents.y + extents.height - baseline);
+    }
+  } while (pango_layout_iter_next_run(iter.get()));
+  return out;
+}
+
+void TEditLayout::TLine::Splice(std::size_t K0, std::size_t K1, Integer From, Integer OldTo, TPart&& Part) {
+  Replace(Xs, static_cast<std::size_t>(From), static_cast<std::size_t>(OldTo), Part.X);
+  // The pieces after the part move by as much as it grew.
+  Integer length = 0;
+  Int64 width = 0;
+  for (std::size_t k = K0; k < K1; ++k) {
+    length -= Pieces[k].Length;
+    width -= Pieces[k].Width;
+  }
+  std::vector<Integer> starts;
+  std::vector<Int64> offsets;
+  Integer start = Starts[K0];
+  Int64 offset = Offsets[K0];
+  for (const TPiece& piece : Part.Pieces) {
+    starts.push_back(start);
+    offsets.push_back(offset);
+    start += piece.Length;
+    offset += piece.Width;
+    length += piece.Length;
+    width += piece.Width;
+  }
+  Replace(Pieces, K0, K1, Part.Pieces);
+  Replace(Starts, K0, K1, starts);
+  Replace(Offsets, K0, K1, offsets);
+  const std::size_t after = K0 + Part.Pieces.size();
+  for (std::size_t k = after; k < Starts.size(); ++k) Starts[k] += length;
+  for (std::size_t k = after; k < Offsets.size(); ++k) Offsets[k] += width;
+  Measure();
+}
+
+void TEditLayout::TLine::Measure() {
+  int ascent = 0, descent = 0;
+  for (const TPiece& piece : Pieces) {
+    ascent = std::max(ascent, piece.Ascent);
+    descent = std::max(descent, piece.Descent);
+  }
+  Ascent = ascent;
+  Height = PixelsUp(Int64{ascent} + descent);
+}
 
 TEditLayout::TEditLayout(const TEditText& Text, TFont* Font) : FText(Text), FFont(Font) {}
 
 TEditLayout::~TEditLayout() = default;
 
-void TEditLayout::TextChanged() { FLine.reset(); }
+void TEditLayout::TextChanged() { FStale = true; }
 
 void TEditLayout::SelectionChanged() {
   if (!FPreedit.empty()) TextChanged();
@@ -87,50 +330,88 @@ void TEditLayout::SetPreedit(const String& Text, Integer Cursor) {
   TextChanged();
 }
 
-const TEditLayout::TLine& TEditLayout::Line() const {
-  if (FLine) return *FLine;
-  auto line = std::make_unique<TLine>();
-  line->PreeditStart = FText.SelStart();
+void TEditLayout::ShownText(String& Out) const {
   if (FPasswordChar) {
     Integer count = 0;
     for (Integer i = 0; i < FText.Length(); i = FText.CharRight(i)) ++count;
-    line->Text.assign(static_cast<std::size_t>(count), FPasswordChar);
-  } else {
-    line->Text = Shown(FText.Text());
-    if (!FPreedit.empty()) {
-      line->Text.replace(static_cast<std::size_t>(FText.SelStart()), static_cast<std::size_t>(FText.SelLength()),
-                         Shown(FPreedit));
+    Out.assign(static_cast<std::size_t>(count), FPasswordChar);
+    return;
+  }
+  Shown(FText.Text(), Out);
+  if (!FPreedit.empty()) {
+    String preedit;
+    Shown(FPreedit, preedit);
+    Out.replace(static_cast<std::size_t>(FText.SelStart()), static_cast<std::size_t>(FText.SelLength()), preedit);
+  }
+}
+
+const TEditLayout::TLine& TEditLayout::Line() const {
+  if (FLine && !FStale) return *FLine;
+  FStale = false;
+  // The text shown before goes on as the room for the next one.
+  String text = FLine ? std::move(FLine->Spare) : String();
+  ShownText(text);
+  HFONT font = FFont->Handle();
+  PangoContext* context = TextContext(nullptr);
+  const cairo_font_options_t* options = pango_cairo_context_get_font_options(context);
+  const double resolution = pango_cairo_context_get_resolution(context);
+  const bool pieceable = LengthOf(text) >= kPiecedFrom;
+
+  // Only what changed since the last time is laid out again, when the line
+  // is in pieces and the font and how it is drawn are the same.
+  if (FLine && FLine->Pieced && pieceable && pango_font_description_equal(FLine->Font.get(), font->Description) &&
+      FLine->Resolution == resolution &&
+      (options ? FLine->Options && cairo_font_options_equal(FLine->Options.get(), options) : !FLine->Options)) {
+    TLine& line = *FLine;
+    const std::size_t prefix = CommonHead(line.Text, text);
+    const std::size_t suffix = CommonTail(line.Text, text, std::min(line.Text.size(), text.size()) - prefix);
+    const std::u16string_view changed = std::u16string_view(text).substr(prefix, text.size() - suffix - prefix);
+    if (!ReordersLine(changed)) {
+      if (prefix != line.Text.size() || prefix != text.size()) {
+        const Integer delta = LengthOf(text) - LengthOf(line.Text);
+        const Integer oldEnd = LengthOf(line.Text) - static_cast<Integer>(suffix);
+        // From the piece before the change to the first boundary after
+        // it: both depend only on characters that stayed.
+        const std::size_t k0 = prefix > 0 ? line.PieceAt(static_cast<Integer>(prefix) - 1) : 0;
+        const auto pieceStarts = line.Starts.begin() + static_cast<std::ptrdiff_t>(line.Count());
+        const std::size_t k1 = static_cast<std::size_t>(std::upper_bound(line.Starts.begin(), pieceStarts, oldEnd) -
+                                                        line.Starts.begin());
+        const Integer from = line.Starts[k0];
+        const Integer to = k1 < line.Count() ? line.Starts[k1] + delta : LengthOf(text);
+        std::swap(line.Text, text);
+        line.Spare = std::move(text);
+        TLine::TPart part = line.LayOut(from, to, font);
+        // A piece laid out alone is drawn as it was measured (while few
+        // wait to be drawn: edits may come faster than paints).
+        if (part.Layout && !font->Underline && !font->StrikeOut && line.Drawn.size() < kDrawnAtMost) {
+          line.Drawn.emplace(line.Text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
+                             std::move(part.Layout));
+        }
+        line.Splice(k0, k1, from, to - delta, std::move(part));
+      } else {
+        line.Spare = std::move(text);
+      }
+      line.PreeditStart = FText.SelStart();
+      return line;
     }
   }
-
-  // UTF-8 for Pango; a lone surrogate becomes U+FFFD, as ToUtf8 has it.
-  const String& s = line->Text;
-  const Integer n = LengthOf(s);
-  line->Bytes.assign(static_cast<std::size_t>(n) + 1, 0);
-  for (Integer i = 0; i < n; i = After(s, i)) {
-    line->Bytes[i] = static_cast<int>(line->Utf8.size());
-    if (After(s, i) == i + 2) line->Bytes[i + 1] = line->Bytes[i];
-    line->Utf8 += ToUtf8(std::u16string_view(s).substr(static_cast<std::size_t>(i),
-                                                        static_cast<std::size_t>(After(s, i) - i)));
+  FLine = std::make_unique<TLine>();
+  FLine->Pieced = pieceable && !ReordersLine(text);
+  FLine->Text = std::move(text);
+  FLine->Font.reset(pango_font_description_copy(font->Description));
+  if (options) FLine->Options.reset(cairo_font_options_copy(options));
+  FLine->Resolution = resolution;
+  TLine::TPart whole = FLine->LayOut(0, LengthOf(FLine->Text), font);
+  FLine->Pieces = std::move(whole.Pieces);
+  FLine->Xs = std::move(whole.X);
+  FLine->Starts.assign(1, 0);
+  FLine->Offsets.assign(1, 0);
+  for (const TLine::TPiece& piece : FLine->Pieces) {
+    FLine->Starts.push_back(FLine->Starts.back() + piece.Length);
+    FLine->Offsets.push_back(FLine->Offsets.back() + piece.Width);
   }
-  line->Bytes[n] = static_cast<int>(line->Utf8.size());
-
-  TGObjectPtr<PangoLayout> layout = MakeLayout(TextContext(nullptr), line->Utf8, FFont->Handle(), nullptr);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
-  line->Height = logical.height;
-  // One walk over the characters gives the left edge of each.
-  line->X.assign(static_cast<std::size_t>(n) + 1, logical.width);
-  TLayoutIterPtr iter(pango_layout_get_iter(layout.get()));
-  Integer i = 0;
-  do {
-    int byte = pango_layout_iter_get_index(iter.get());
-    if (byte >= static_cast<int>(line->Utf8.size())) break;
-    PangoRectangle extents;
-    pango_layout_iter_get_char_extents(iter.get(), &extents);
-    while (i < n && line->Bytes[i] <= byte) line->X[i++] = PANGO_PIXELS(extents.x);
-  } while (pango_layout_iter_next_char(iter.get()));
-  FLine = std::move(line);
+  FLine->Measure();
+  FLine->PreeditStart = FText.SelStart();
   return *FLine;
 }
 
@@ -169,26 +450,34 @@ TPoint TEditLayout::Origin(const TRect& Area) const { return {Area.Left - FScrol
 
 TRect TEditLayout::CaretRect(const TRect& Area) const {
   const TPoint origin = Origin(Area);
-  const Integer x = origin.X + Line().X[ShownCaret()];
+  const Integer x = origin.X + Line().X(ShownCaret());
   return Rect(x, origin.Y, x + 1, std::min(Area.Bottom, origin.Y + Line().Height));
 }
 
 TRect TEditLayout::SelectionRect(const TRect& Area) const {
   const TLine& line = Line();
   const TPoint origin = Origin(Area);
-  return Rect(origin.X + line.X[ShownIndex(FText.SelStart())], origin.Y,
-              origin.X + line.X[ShownIndex(FText.SelEnd())], origin.Y + line.Height);
+  return Rect(origin.X + line.X(ShownIndex(FText.SelStart())), origin.Y,
+              origin.X + line.X(ShownIndex(FText.SelEnd())), origin.Y + line.Height);
 }
 
 Integer TEditLayout::IndexAt(const TRect& Area, Integer X, bool Nearest) const {
   const TLine& line = Line();
   const Integer x = X - Area.Left + FScrollX;
   const Integer n = LengthOf(line.Text);
-  Integer best = 0;
-  for (Integer i = 0; i <= n; i = i < n ? After(line.Text, i) : n + 1) {
+  // In pieces the line runs left to right, so the answer lies in the piece
+  // under x or next to it.
+  Integer from = 0, to = n;
+  if (line.Pieced) {
+    const std::size_t k = line.PieceUnder(Int64{x} * PANGO_SCALE);
+    from = line.Starts[k > 0 ? k - 1 : 0];
+    to = line.Starts[std::min(line.Count(), k + 2)];
+  }
+  Integer best = from;
+  for (Integer i = from; i <= to; i = i < to ? After(line.Text, i) : to + 1) {
     if (Nearest) {
-      if (std::abs(line.X[i] - x) < std::abs(line.X[best] - x)) best = i;
-    } else if (i < n && line.X[i] <= x) {
+      if (std::abs(line.X(i) - x) < std::abs(line.X(best) - x)) best = i;
+    } else if (i < n && line.X(i) <= x) {
       best = i;
     }
   }
@@ -198,30 +487,87 @@ Integer TEditLayout::IndexAt(const TRect& Area, Integer X, bool Nearest) const {
 void TEditLayout::ScrollToCaret(const TRect& Area) {
   const TLine& line = Line();
   const Integer width = std::max(1, Area.Width());
-  const Integer caret = line.X[ShownCaret()];
+  const Integer caret = line.X(ShownCaret());
   if (caret - FScrollX > width - 1) FScrollX = caret - (width - 1);
   if (caret < FScrollX) FScrollX = caret;
   // The caret after the last character takes one pixel.
-  FScrollX = std::clamp(FScrollX, 0, std::max(0, line.X.back() + 1 - width));
+  FScrollX = std::clamp(FScrollX, 0, std::max(0, line.X(LengthOf(line.Text)) + 1 - width));
 }
 
-TGObjectPtr<PangoLayout> TEditLayout::Build(cairo_t* Cairo, std::optional<COLORREF> SelectedText) const {
-  const TLine& line = Line();
+void TEditLayout::Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF> SelectedText) const {
+  Line();
+  TLine& line = *FLine;
   HFONT font = FFont->Handle();
-  TAttrListPtr attrs(pango_attr_list_new());
-  if (font->Underline) pango_attr_list_insert(attrs.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  if (font->StrikeOut) pango_attr_list_insert(attrs.get(), pango_attr_strikethrough_new(TRUE));
+  if (line.DrawnUnderline != font->Underline || line.DrawnStrikeOut != font->StrikeOut) {
+    line.Drawn.clear();
+    line.DrawnUnderline = font->Underline;
+    line.DrawnStrikeOut = font->StrikeOut;
+  }
+  // Parts of the line drawn in another colour or underlined.
+  struct TMarked {
+    Integer From, To;
+    PangoAttribute* (*Make)(COLORREF);
+  };
+  std::vector<TMarked> marked;
+  const COLORREF selected = SelectedText.value_or(0);
   if (SelectedText) {
-    const COLORREF c = *SelectedText;
-    pango_attr_list_insert(
-        attrs.get(),
-        Ranged(pango_attr_foreground_new(Channel(GetRValue(c)), Channel(GetGValue(c)), Channel(GetBValue(c))),
-               line.Bytes[ShownIndex(FText.SelStart())], line.Bytes[ShownIndex(FText.SelEnd())]));
+    marked.push_back({ShownIndex(FText.SelStart()), ShownIndex(FText.SelEnd()), [](COLORREF C) {
+                        return pango_attr_foreground_new(Channel(GetRValue(C)), Channel(GetGValue(C)),
+                                                         Channel(GetBValue(C)));
+                      }});
   }
   if (ShowsPreedit()) {
-    pango_attr_list_insert(attrs.get(),
-                           Ranged(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), line.Bytes[line.PreeditStart],
-                                  line.Bytes[line.PreeditStart + LengthOf(FPreedit)]));
+    marked.push_back({line.PreeditStart, line.PreeditStart + LengthOf(FPreedit),
+                      [](COLORREF) { return pango_attr_underline_new(PANGO_UNDERLINE_SINGLE); }});
   }
-  return MakeLayout(TextContext(Cairo), line.Utf8, font, attrs.get());
+
+  // The pieces in view, and one more on each side for glyphs that reach
+  // past their piece. Each is laid out once and kept while it stays in
+  // view, unless part of it is marked.
+  const std::size_t first = line.PieceUnder(Int64{FScrollX} * PANGO_SCALE);
+  const std::size_t last = line.PieceUnder(Int64{FScrollX + std::max(0, Area.Width())} * PANGO_SCALE);
+  const std::size_t k0 = first > 0 ? first - 1 : 0, k1 = std::min(line.Count(), last + 2);
+  const TPoint origin = Origin(Area);
+  std::unordered_map<String, TGObjectPtr<PangoLayout>> kept;
+  for (std::size_t k = k0; k < k1; ++k) {
+    const Integer from = line.Starts[k], to = line.Starts[k + 1];
+    String text = line.Text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    TAttrListPtr attrs(pango_attr_list_new());
+    if (font->Underline) pango_attr_list_insert(attrs.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font->StrikeOut) pango_attr_list_insert(attrs.get(), pango_attr_strikethrough_new(TRUE));
+    bool marks = false;
+    std::vector<int> bytes;
+    for (const TMarked& m : marked) {
+      if (m.To <= from || m.From >= to || m.From == m.To) continue;
+      if (!marks) bytes = ByteOffsets(text);
+      marks = true;
+      pango_attr_list_insert(attrs.get(), Ranged(m.Make(selected),
+                                                 bytes[static_cast<std::size_t>(std::max(m.From, from) - from)],
+                                                 bytes[static_cast<std::size_t>(std::min(m.To, to) - from)]));
+    }
+    TGObjectPtr<PangoLayout> fresh;
+    PangoLayout* layout = nullptr;
+    if (marks) {
+      fresh = MakeLayout(TextContext(Cairo), ToUtf8(text), font, attrs.get());
+      layout = fresh.get();
+    } else if (auto it = line.Drawn.find(text); it != line.Drawn.end()) {
+      layout = kept.emplace(std::move(text), std::move(it->second)).first->second.get();
+      line.Drawn.erase(it);
+    } else if (auto same = kept.find(text); same != kept.end()) {
+      layout = same->second.get();
+    } else {
+      TGObjectPtr<PangoLayout> made = MakeLayout(TextContext(Cairo), ToUtf8(text), font, attrs.get());
+      layout = kept.emplace(std::move(text), std::move(made)).first->second.get();
+    }
+    double x = origin.X, y = origin.Y;
+    if (line.Pieced) {
+      // The piece sits where it lies in the line, on the line's baseline.
+      x += static_cast<double>(line.Offsets[k]) / PANGO_SCALE;
+      y += static_cast<double>(line.Ascent - pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    }
+    cairo_new_path(Cairo);
+    cairo_move_to(Cairo, x, y);
+    pango_cairo_show_layout(Cairo, layout);
+  }
+  line.Drawn = std::move(kept);
 }

@@ -15,6 +15,10 @@
 
 // Geometry is given in an area of the client: unscrolled, the text starts
 // at its left edge; the line is centred in its height.
+//
+// A long line is kept in pieces that begin at words, each laid out once:
+// an edit lays out again only the pieces it touched, and drawing lays out
+// only the pieces in view, so typing costs the same however long the text.
 class TEditLayout {
  public:
   // Text and Font belong to the edit box and outlive the layout.
@@ -48,15 +52,16 @@ class TEditLayout {
   // after the text while some of it is scrolled away.
   void ScrollToCaret(const TRect& Area);
 
-  // The line to draw on Cairo: underlined or struck out as the font says,
-  // the composition underlined, and, given SelectedText, the selection in
-  // that colour.
-  TGObjectPtr<PangoLayout> Build(cairo_t* Cairo, std::optional<COLORREF> SelectedText) const;
+  // Draws the part of the line in Area on Cairo, in its current source:
+  // underlined or struck out as the font says, the composition underlined,
+  // and, given SelectedText, the selection in that colour.
+  void Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF> SelectedText) const;
 
  private:
   struct TLine;
 
   const TLine& Line() const;
+  void ShownText(String& Out) const;
   bool ShowsPreedit() const { return !FPreedit.empty() && !FPasswordChar; }
   Integer ShownIndex(Integer TextIndex) const;
   Integer TextIndex(Integer ShownIndex) const;
@@ -69,5 +74,7 @@ class TEditLayout {
   String FPreedit;
   Integer FPreeditCursor = 0;
   Integer FScrollX = 0;
+  // The line as last laid out, and whether the text changed since.
   mutable std::unique_ptr<TLine> FLine;
+  mutable bool FStale = true;
 };

@@ -3,7 +3,6 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "core/Utf16.h"
 
@@ -83,18 +82,17 @@ TCharKind KindOf(char32_t C) {
   }
 }
 
-// The kind at every position: both halves of a pair share one, and a mark
-// has the kind of the character it follows (a word's, at the start).
-std::vector<TCharKind> Kinds(const String& S) {
-  std::vector<TCharKind> kinds(S.size());
-  TCharKind last = ckWord;
-  for (std::size_t i = 0; i < S.size(); i += StartsPair(S, i) ? 2 : 1) {
-    TCharKind kind = KindOf(CodePointAt(S, i));
-    if (kind != ckMark) last = kind;
-    kinds[i] = last;
-    if (StartsPair(S, i)) kinds[i + 1] = last;
+// The kind of the character at I: both halves of a pair share one, and a
+// mark has the kind of the character it follows (a word's, at the start).
+// It looks no further back than the marks before I.
+TCharKind KindAt(const String& S, Integer I) {
+  if (InsidePair(S, I)) --I;
+  for (;;) {
+    const TCharKind kind = KindOf(CodePointAt(S, static_cast<std::size_t>(I)));
+    if (kind != ckMark) return kind;
+    if (I == 0) return ckWord;
+    I = Prev(S, I);
   }
-  return kinds;
 }
 
 }  // namespace
@@ -150,41 +148,38 @@ Integer TEditText::CharLeft(Integer From) const { return Prev(FText, From); }
 Integer TEditText::CharRight(Integer From) const { return Next(FText, From); }
 
 Integer TEditText::WordLeft(Integer From) const {
-  const std::vector<TCharKind> kinds = Kinds(FText);
   Integer i = Clamp(FText, From);
-  while (i > 0 && kinds[Prev(FText, i)] == ckSpace) i = Prev(FText, i);
+  while (i > 0 && KindAt(FText, Prev(FText, i)) == ckSpace) i = Prev(FText, i);
   if (i == 0) return 0;
-  const TCharKind kind = kinds[Prev(FText, i)];
-  while (i > 0 && kinds[Prev(FText, i)] == kind) i = Prev(FText, i);
+  const TCharKind kind = KindAt(FText, Prev(FText, i));
+  while (i > 0 && KindAt(FText, Prev(FText, i)) == kind) i = Prev(FText, i);
   return i;
 }
 
 Integer TEditText::WordRight(Integer From) const {
-  const std::vector<TCharKind> kinds = Kinds(FText);
   const Integer n = Length();
   Integer i = Clamp(FText, From);
-  if (i < n && kinds[i] != ckSpace) {
-    const TCharKind kind = kinds[i];
-    while (i < n && kinds[i] == kind) i = Next(FText, i);
+  if (i < n && KindAt(FText, i) != ckSpace) {
+    const TCharKind kind = KindAt(FText, i);
+    while (i < n && KindAt(FText, i) == kind) i = Next(FText, i);
   }
-  while (i < n && kinds[i] == ckSpace) i = Next(FText, i);
+  while (i < n && KindAt(FText, i) == ckSpace) i = Next(FText, i);
   return i;
 }
 
 TEditText::TSpan TEditText::WordAt(Integer At) const {
   const Integer n = Length();
   if (n == 0) return {};
-  const std::vector<TCharKind> kinds = Kinds(FText);
   At = Clamp(FText, At);
   if (At == n) {
     At = Prev(FText, n);
   } else if (InsidePair(FText, At)) {
     --At;
   }
-  const TCharKind kind = kinds[At];
+  const TCharKind kind = KindAt(FText, At);
   Integer from = At, to = Next(FText, At);
-  while (from > 0 && kinds[Prev(FText, from)] == kind) from = Prev(FText, from);
-  while (to < n && kinds[to] == kind) to = Next(FText, to);
+  while (from > 0 && KindAt(FText, Prev(FText, from)) == kind) from = Prev(FText, from);
+  while (to < n && KindAt(FText, to) == kind) to = Next(FText, to);
   return {from, to};
 }
 
@@ -227,8 +222,10 @@ bool TEditText::Undo() {
 bool TEditText::Replace(Integer From, Integer To, const String& With, TEditRun Run) {
   if (From == To && With.empty()) return false;
   if (Run == erNone || Run != FRun) FUndo = TState{FText, FAnchor, FCaret};
+  // In place: typing into a long text moves only what follows the caret.
+  FText.replace(static_cast<std::size_t>(From), static_cast<std::size_t>(To - From), With);
   const Integer caret = From + LengthOf(With);
-  Apply({FText.substr(0, From) + With + FText.substr(To), caret, caret});
+  Select(caret, caret);
   FRun = Run;
   return true;
 }

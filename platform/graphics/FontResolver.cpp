@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -82,8 +84,11 @@ TFontOptionsPtr FixedFontOptions() {
   return options;
 }
 
+void WaitForFontConfig();
+
 PangoContext* SharedContext() {
   static TGObjectPtr<PangoContext> context = [] {
+    WaitForFontConfig();
     TGObjectPtr<PangoContext> c(pango_font_map_create_context(pango_cairo_font_map_get_default()));
     // Han characters take the simplified Chinese glyph forms, which are
     // the CJK face's own. Only a Japanese, Korean or traditional Chinese
@@ -120,15 +125,30 @@ double EmForCellHeight(PangoFontDescription* Description, Integer CellHeight) {
 class TFaceOpener {
  public:
   void Start() {
+    std::lock_guard<std::mutex> lock(FMutex);
     if (!FThread.joinable()) FThread = std::thread([this] { Open(); });
   }
   ~TFaceOpener() {
     if (FThread.joinable()) FThread.join();
   }
 
+  // Until the thread has set fontconfig up. Fontconfig does not wait for
+  // a set-up under way on another thread: it makes one of its own, and
+  // keeps only one of the two.
+  void WaitForConfig() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FConfigReady.wait(lock, [this] { return !FThread.joinable() || FConfigured; });
+  }
+
  private:
   void Open() {
-    if (!FcInit()) return;
+    const bool configured = FcInit();
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FConfigured = true;
+    }
+    FConfigReady.notify_all();
+    if (!configured) return;
     TFontOptionsPtr options(cairo_font_options_create());
     cairo_matrix_t size, identity;
     cairo_matrix_init_scale(&size, 12, 12);
@@ -157,11 +177,16 @@ class TFaceOpener {
     }
   }
 
+  std::mutex FMutex;
+  std::condition_variable FConfigReady;
+  bool FConfigured = false;
   std::thread FThread;
   std::vector<TScaledFontPtr> FFonts;  // written by the thread only
 };
 
 TFaceOpener gFaceOpener;
+
+void WaitForFontConfig() { gFaceOpener.WaitForConfig(); }
 
 }  // namespace
 
@@ -229,6 +254,24 @@ HFONT DefaultGuiFont() {
 
 PangoContext* TextContext(cairo_t* Cairo) {
   PangoContext* context = SharedContext();
-  pango_cairo_update_context(Cairo ? Cairo : MeasuringCairo(), context);
+  cairo_t* cairo = Cairo ? Cairo : MeasuringCairo();
+  // Pango counts every update as a change, and a change makes every layout
+  // on the context lay itself out again when next used. What an update
+  // reads is the target's font options and the scale and rotation of the
+  // drawing (not where it is moved to), so it is skipped while they stay.
+  static TFontOptionsPtr lastOptions;
+  static cairo_matrix_t lastMatrix;
+  TFontOptionsPtr options(cairo_font_options_create());
+  cairo_surface_get_font_options(cairo_get_target(cairo), options.get());
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cairo, &matrix);
+  matrix.x0 = matrix.y0 = 0;
+  if (lastOptions && cairo_font_options_equal(options.get(), lastOptions.get()) && matrix.xx == lastMatrix.xx &&
+      matrix.yx == lastMatrix.yx && matrix.xy == lastMatrix.xy && matrix.yy == lastMatrix.yy) {
+    return context;
+  }
+  pango_cairo_update_context(cairo, context);
+  lastOptions = std::move(options);
+  lastMatrix = matrix;
   return context;
 }

@@ -9,6 +9,7 @@
 #include "backend/gtk/GtkDesktopSettings.h"
 #include "backend/gtk/GtkDialogs.h"
 #include "backend/gtk/GtkGuard.h"
+#include "backend/gtk/GtkTheme.h"
 #include "backend/gtk/GtkWebSession.h"
 #include "backend/gtk/GtkWindow.h"
 #include "core/Translate.h"
@@ -127,6 +128,7 @@ bool TGtkBackend::ShellOpen(const String& Uri) {
   // The desktop's browser starts with the user's environment, not ours.
   TGObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
   if (gSoftwarePagesSetHere) g_app_launch_context_unsetenv(context.get(), kSoftwarePages);
+  if (DesktopThemeDeferred()) g_app_launch_context_unsetenv(context.get(), "GTK_THEME");
   const bool launched = g_app_info_launch_default_for_uri(ToUtf8(Uri).c_str(), context.get(), &error);
   if (launched) return true;
   std::fprintf(stderr, "vantrope: %s\n",

@@ -1,6 +1,7 @@
 #include "backend/gtk/GtkDialogs.h"
 
 #include "backend/gtk/GtkGuard.h"
+#include "backend/gtk/GtkTheme.h"
 #include "core/MessageBoxes.h"
 #include "graphics/Handles.h"
 
@@ -113,6 +114,7 @@ struct TMenuChoice {
 }  // namespace
 
 Integer RunMessageBox(GtkWindow* Owner, const String& Text, const String& Caption, Cardinal Type) {
+  LoadDesktopTheme();
   GtkButtonsType buttons = Buttons(Type);
   GtkWidget* dialog =
       gtk_message_dialog_new(Owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
@@ -136,6 +138,7 @@ String ToolkitCaption(const String& Caption) {
 Integer RunPopupMenu(GtkWindow* Owner, TPoint Client, const std::vector<TPopupMenuItem>& Items) {
   GdkWindow* where = Owner ? gtk_widget_get_window(GTK_WIDGET(Owner)) : nullptr;
   if (!where || Items.empty()) return -1;
+  LoadDesktopTheme();
   TGObjectPtr<GtkWidget> menu(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
   TMenuRun run;
   std::vector<TMenuChoice> choices;

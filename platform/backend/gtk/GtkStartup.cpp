@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "backend/gtk/GtkTheme.h"
+
 GOptionGroup* GtkOptionGroup() { return gtk_get_option_group(FALSE); }
 
 void PrepareGtkStart(const char* ApplicationId) {
@@ -16,4 +18,5 @@ void PrepareGtkStart(const char* ApplicationId) {
   if (const gchar* display = gdk_get_display_arg_name()) {
     g_setenv(std::strchr(display, ':') ? "DISPLAY" : "WAYLAND_DISPLAY", display, TRUE);
   }
+  DeferDesktopTheme();
 }

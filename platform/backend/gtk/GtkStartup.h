@@ -14,5 +14,6 @@ GOptionGroup* GtkOptionGroup();
 // becomes the program name (the Wayland app ID, and the name part of
 // WM_CLASS on X11) and the class part of WM_CLASS (what a desktop file's
 // StartupWMClass names); a display given with --display is handed on
-// to the web processes, which find theirs in the environment.
+// to the web processes, which find theirs in the environment; and the
+// desktop's theme is put off until after the first frame (GtkTheme.h).
 void PrepareGtkStart(const char* ApplicationId);
