@@ -11,6 +11,7 @@
 #include "controls/Forms.h"
 #include "controls/WinApi.h"
 #include "core/Utf16.h"
+#include "graphics/FontResolver.h"
 
 namespace {
 
@@ -18,6 +19,56 @@ constexpr Word kVkF10 = VK_F1 + 9;
 
 bool AllDigits(const String& Text) {
   return std::all_of(Text.begin(), Text.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Each character in the case asked for; pairs fold as one character.
+String FoldCase(const String& Text, TEditCharCase Case) {
+  if (Case == ecNormal) return Text;
+  String out;
+  out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size();) {
+    const std::size_t n = StartsPair(Text, i) ? 2 : 1;
+    // A lone surrogate stays as it is.
+    if (n == 1 && (IsHighSurrogate(Text[i]) || IsLowSurrogate(Text[i]))) {
+      out += Text[i++];
+      continue;
+    }
+    const gunichar c = n == 2 ? static_cast<gunichar>(0x10000 + ((Text[i] - 0xD800) << 10) + (Text[i + 1] - 0xDC00))
+                              : static_cast<gunichar>(Text[i]);
+    const gunichar f = Case == ecUpperCase ? g_unichar_toupper(c) : g_unichar_tolower(c);
+    if (f >= 0x10000) {
+      out += static_cast<Char>(0xD800 + ((f - 0x10000) >> 10));
+      out += static_cast<Char>(0xDC00 + ((f - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<Char>(f);
+    }
+    i += n;
+  }
+  return out;
+}
+
+// Input methods compose; a closed one, or one asked for latin letters,
+// leaves the letters as typed; a disabled one sees no keys at all.
+TImeInput ImeInputOf(TImeMode Mode) {
+  switch (Mode) {
+    case imDisable:
+      return iiNone;
+    case imClose:
+    case imSAlpha:
+    case imAlpha:
+      return iiLatin;
+    default:
+      return iiText;
+  }
+}
+
+// The height of a line of text in Font.
+Integer LineHeight(TFont* Font) {
+  TGObjectPtr<PangoLayout> layout(pango_layout_new(TextContext(nullptr)));
+  pango_layout_set_font_description(layout.get(), Font->Handle()->Description);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
+  return logical.height;
 }
 
 COLORREF ColorRef(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)) & 0xFFFFFFu; }
@@ -35,6 +86,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner), FLayout(FEdi
   SetBounds(0, 0, 121, 21);
   SetTabStop(true);
   SetColor(clWindow);
+  SetAutoSize(true);
 }
 
 TCustomEdit::~TCustomEdit() { StopCaretBlink(); }
@@ -122,6 +174,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       break;
     case CM_FONTCHANGED:
       FLayout.TextChanged();
+      AdjustHeight(false);
       ScrollToCaret();
       UpdateImeArea();
       inherited::DefaultHandler(Message);
@@ -129,6 +182,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
     case WM_NCPAINT: {
       // A flat frame: a grey line and a line of the control's colour.
       Message.Result = 0;
+      if (FBorderStyle == bsNone) break;
       HDC dc = GetWindowDC(Handle());
       if (!dc) break;
       TWindowDCGuard guard{Handle(), dc};
@@ -147,7 +201,53 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
 
 void TCustomEdit::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
-  Params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (FBorderStyle != bsNone) Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomEdit::SetAutoSize(bool Value) {
+  if (Value == AutoSize()) return;
+  inherited::SetAutoSize(Value);
+  if (Value) AdjustHeight(true);
+}
+
+void TCustomEdit::AdjustHeight(bool Always) {
+  if (!AutoSize() || FBorderStyle == bsNone || ComponentState().Contains(csLoading)) return;
+  const Integer line = LineHeight(Font());
+  if (!Always && line == FAutoLineHeight) return;
+  FAutoLineHeight = line;
+  // Room for the sunken frame and a little above and below the line.
+  constexpr Integer frameAndRoom = 8;
+  SetHeight(line + frameAndRoom);
+}
+
+void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) {
+    Cardinal exStyle = static_cast<Cardinal>(GetWindowLongW(Handle(), GWL_EXSTYLE));
+    exStyle = Value == bsNone ? exStyle & ~WS_EX_CLIENTEDGE : exStyle | WS_EX_CLIENTEDGE;
+    SetWindowLongW(Handle(), GWL_EXSTYLE, static_cast<Integer>(exStyle));
+    CalcClientInset();
+    InvalidateFrame();
+  }
+  AdjustHeight(true);
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase Value) {
+  if (FCharCase == Value) return;
+  FCharCase = Value;
+  if (FEditText.SetText(FoldCase(FEditText.Text(), Value))) {
+    TextChanged();
+    Perform(CM_TEXTCHANGED, 0, 0);
+    Change();
+  }
+}
+
+void TCustomEdit::SetImeMode(TImeMode Value) {
+  if (Value == ImeMode()) return;
+  inherited::SetImeMode(Value);
+  if (!Focused()) return;
+  if (TNativeWindow* window = NativeWindow()) window->SetImeInput(ImeInputOf(Value));
 }
 
 void TCustomEdit::DoEnter() {
@@ -167,7 +267,7 @@ void TCustomEdit::Resize() {
 String TCustomEdit::GetText() const { return FEditText.Text(); }
 
 void TCustomEdit::SetText(const String& Value) {
-  if (!FEditText.SetText(Value)) return;
+  if (!FEditText.SetText(FoldCase(Value, FCharCase))) return;
   TextChanged();
   Perform(CM_TEXTCHANGED, 0, 0);
   Change();
@@ -181,7 +281,7 @@ void TCustomEdit::SetSelLength(Integer Value) {
 }
 
 void TCustomEdit::SetSelText(const String& Value) {
-  if (FEditText.SetSelText(Value)) Edited();
+  if (FEditText.SetSelText(FoldCase(Value, FCharCase))) Edited();
 }
 
 void TCustomEdit::SelectAll() { Select(0, FEditText.Length()); }
@@ -327,7 +427,7 @@ void TCustomEdit::CharInput(Char C) {
 void TCustomEdit::Type(const String& Chars) {
   if (FReadOnly) return;
   if (DigitsOnly() && !AllDigits(Chars)) return;
-  if (FEditText.Type(Chars)) Edited();
+  if (FEditText.Type(FoldCase(Chars, FCharCase))) Edited();
 }
 
 void TCustomEdit::Backspace(bool ByWord) {
@@ -359,7 +459,7 @@ void TCustomEdit::Paste() {
   const String line = PastedLine(Backend().ClipboardText());
   // A paste that would put anything but digits in refuses as a whole.
   if (DigitsOnly() && !AllDigits(line)) return;
-  if (FEditText.Paste(line)) Edited();
+  if (FEditText.Paste(FoldCase(line, FCharCase))) Edited();
 }
 
 void TCustomEdit::Clear() {
@@ -485,7 +585,10 @@ void TCustomEdit::FocusChanged(bool Focused) {
   TNativeWindow* window = NativeWindow();
   if (Focused) {
     RestartCaretBlink();
-    if (window) window->SetImeFocus(true);
+    if (window) {
+      window->SetImeInput(ImeInputOf(ImeMode()));
+      window->SetImeFocus(true);
+    }
     UpdateImeArea();
   } else {
     StopCaretBlink();

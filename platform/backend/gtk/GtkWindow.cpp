@@ -390,6 +390,8 @@ void TGtkWindow::SetImeCursorArea(const TRect& Client) { FKeyInput->SetImeCursor
 
 void TGtkWindow::ResetIme() { FKeyInput->ResetIme(); }
 
+void TGtkWindow::SetImeInput(TImeInput Input) { FKeyInput->SetImeInput(Input); }
+
 std::unique_ptr<TNativeWebView> TGtkWindow::CreateWebView() {
   return std::make_unique<TGtkWebView>(GTK_OVERLAY(FOverlay.get()), FBackend.WebSession().TakeView());
 }
