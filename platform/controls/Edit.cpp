@@ -172,6 +172,12 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       ImePreedit(Message.LParam ? *reinterpret_cast<const String*>(Message.LParam) : String(),
                  static_cast<Integer>(Message.WParam));
       break;
+    case CM_BIDIMODECHANGED:
+      FLayout.SetRightAligned(UseRightToLeftAlignment());
+      ScrollToCaret();
+      UpdateImeArea();
+      inherited::DefaultHandler(Message);
+      break;
     case CM_FONTCHANGED:
       FLayout.TextChanged();
       AdjustHeight(false);
@@ -515,12 +521,23 @@ void TCustomEdit::ShowContextMenu(TMessage& Message) {
   TNativeWindow* window = NativeWindow();
   if (!window) return;
   TPoint at;
-  if (Message.LParam == -1) {
+  const bool fromKeyboard = Message.LParam == -1;
+  if (fromKeyboard) {
     // From the keyboard: under the caret.
     TRect caret = FLayout.CaretRect(TextArea());
     at = {caret.Left, caret.Bottom};
   } else {
     at = ScreenToClient({LoSmall(Message.LParam), HiSmall(Message.LParam)});
+  }
+  TPoint offset = WindowClientOffset();
+  TComponentTracker alive(this);
+  // The owner sees the click first and may take it; a menu of the
+  // owner's own replaces the edit's.
+  if (DoContextPopup(fromKeyboard ? TPoint{-1, -1} : at) || !alive.Alive()) return;
+  if (TPopupMenu* menu = PopupMenu()) {
+    menu->SetPopupComponent(this);
+    menu->Popup(*window, {at.X + offset.X, at.Y + offset.Y});
+    return;
   }
   const bool editable = !FReadOnly;
   const bool selected = FEditText.HasSelection();
@@ -542,8 +559,6 @@ void TCustomEdit::ShowContextMenu(TMessage& Message) {
   };
   std::vector<TPopupMenuItem> items;
   for (const TEntry& e : entries) items.push_back({e.Caption ? String(e.Caption) : String(), e.Enabled});
-  TPoint offset = WindowClientOffset();
-  TComponentTracker alive(this);
   Integer chosen = window->PopupMenu({at.X + offset.X, at.Y + offset.Y}, items);
   if (!alive.Alive() || chosen < 0 || chosen >= static_cast<Integer>(items.size())) return;
   const TEntry& entry = entries[chosen];

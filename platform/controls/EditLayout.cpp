@@ -165,7 +165,11 @@ Integer TEditLayout::Top(const TRect& Area) const {
   return Area.Top + std::max(0, (Area.Height() - Line().Height) / 2);
 }
 
-TPoint TEditLayout::Origin(const TRect& Area) const { return {Area.Left - FScrollX, Top(Area)}; }
+Integer TEditLayout::Indent(const TRect& Area) const {
+  return FRightAligned ? std::max(0, Area.Width() - 1 - Line().X.back()) : 0;
+}
+
+TPoint TEditLayout::Origin(const TRect& Area) const { return {Area.Left + Indent(Area) - FScrollX, Top(Area)}; }
 
 TRect TEditLayout::CaretRect(const TRect& Area) const {
   const TPoint origin = Origin(Area);
@@ -182,7 +186,7 @@ TRect TEditLayout::SelectionRect(const TRect& Area) const {
 
 Integer TEditLayout::IndexAt(const TRect& Area, Integer X, bool Nearest) const {
   const TLine& line = Line();
-  const Integer x = X - Area.Left + FScrollX;
+  const Integer x = X - Origin(Area).X;
   const Integer n = LengthOf(line.Text);
   Integer best = 0;
   for (Integer i = 0; i <= n; i = i < n ? After(line.Text, i) : n + 1) {
