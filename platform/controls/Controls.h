@@ -357,6 +357,23 @@ class TControl : public TComponent {
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
+  // Raises OnContextPopup; true when the handler took the right click.
+  bool DoContextPopup(TPoint MousePos);
+  // Raises OnMouseActivate, which answers maDefault unless it says
+  // otherwise.
+  TMouseActivate DoMouseActivate(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
+                                 Integer HitTest);
+
+  // Drag events, raised by the control a drag starts from: it starts and
+  // ends, and the control under the pointer is asked whether it takes
+  // the drop (false without OnDragOver) and takes it. Positions are in
+  // the raising control's client coordinates for its own events and in
+  // the target's for the target's.
+  void DoStartDrag(TDragObject*& DragObject);
+  void DoEndDrag(TObject* Target, Integer X, Integer Y);
+  bool DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State);
+  void DoDragDrop(TObject* Source, Integer X, Integer Y);
+
  protected:
   // Asked whenever an auto-sizing control's size is computed again.
   virtual bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) { return true; }
@@ -376,18 +393,6 @@ class TControl : public TComponent {
 
   // Sets Visible without repainting or notifying anyone.
   void SetVisibleQuietly(bool Value) { FVisible = Value; }
-  // Raises OnContextPopup; true when the handler took the right click.
-  bool DoContextPopup(TPoint MousePos);
-  // Raises OnMouseActivate, which answers maDefault unless it says
-  // otherwise.
-  TMouseActivate DoMouseActivate(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
-                                 Integer HitTest);
-  // Drag events: the source starts and ends, the target is asked and
-  // takes the drop.
-  void DoStartDrag(TDragObject*& DragObject);
-  void DoEndDrag(TObject* Target, Integer X, Integer Y);
-  bool DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State);
-  void DoDragDrop(TObject* Source, Integer X, Integer Y);
   void FontChanged(TObject* Sender);
   void MarginsChanged(TObject* Sender);
   void ConstraintsChanged(TObject* Sender);

@@ -4,6 +4,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -143,6 +145,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       break;
     case WM_CAPTURECHANGED:
       FDragging = false;
+      FDragPending = false;
       break;
     case WM_SETFOCUS:
       FocusChanged(true);
@@ -486,6 +489,11 @@ void TCustomEdit::MouseInput(TMessage& Message) {
   switch (Message.Msg) {
     case WM_LBUTTONDOWN:
       EndComposition();
+      if (DragMode() == dmAutomatic && !(m.Keys() & MK_SHIFT) && InSelection(m.XPos())) {
+        FDragPending = true;
+        FDragFrom = m.Pos();
+        break;
+      }
       MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), (m.Keys() & MK_SHIFT) != 0);
       FDragging = true;
       break;
@@ -502,10 +510,21 @@ void TCustomEdit::MouseInput(TMessage& Message) {
       break;
     }
     case WM_MOUSEMOVE:
-      if (FDragging) MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), true);
+      if (FDragPending || FDragActive) {
+        DragMove(m.Pos());
+      } else if (FDragging) {
+        MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), true);
+      }
       break;
     case WM_LBUTTONUP:
       FDragging = false;
+      if (FDragPending) {
+        // A click on the selection that never dragged places the caret.
+        FDragPending = false;
+        MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), false);
+      } else if (FDragActive) {
+        DragRelease(m.Pos());
+      }
       break;
     case WM_RBUTTONUP: {
       TPoint screen = ClientToScreen(m.Pos());
@@ -564,6 +583,70 @@ void TCustomEdit::ShowContextMenu(TMessage& Message) {
   const TEntry& entry = entries[chosen];
   if (!entry.Caption || !entry.Enabled) return;
   RunAction(entry.Action);
+}
+
+bool TCustomEdit::InSelection(Integer X) const {
+  if (!FEditText.HasSelection() || FLayout.PasswordChar()) return false;
+  const Integer at = FLayout.IndexAt(TextArea(), X, false);
+  return at >= FEditText.SelStart() && at < FEditText.SelEnd();
+}
+
+TControl* TCustomEdit::DragTargetAt(TPoint Client, TPoint& At) const {
+  TCustomForm* form = ParentForm();
+  if (!form) return nullptr;
+  const TPoint screen = ClientToScreen(Client);
+  TControl* target = form->ControlAtPos(form->ScreenToClient(screen), false, true, true);
+  if (!target) target = form;
+  At = target->ScreenToClient(screen);
+  return target;
+}
+
+void TCustomEdit::DragMove(TPoint Client) {
+  TComponentTracker alive(this);
+  if (FDragPending) {
+    // The pointer must move a little first, or every click would drag.
+    constexpr Integer threshold = 5;
+    if (std::abs(Client.X - FDragFrom.X) < threshold && std::abs(Client.Y - FDragFrom.Y) < threshold) return;
+    FDragPending = false;
+    FDragActive = true;
+    TDragObject* dragObject = nullptr;
+    DoStartDrag(dragObject);
+    if (!alive.Alive() || !FDragActive) return;
+  }
+  TPoint at;
+  TControl* target = DragTargetAt(Client, at);
+  const bool same = FDragTarget && FDragTarget->Alive() && target == FDragTargetControl;
+  if (!same) {
+    if (FDragTarget && FDragTarget->Alive()) {
+      TPoint left = FDragTargetControl->ScreenToClient(ClientToScreen(Client));
+      FDragTargetControl->DoDragOver(this, left.X, left.Y, dsDragLeave);
+      if (!alive.Alive()) return;
+    }
+    FDragTarget = target ? std::make_unique<TComponentTracker>(target) : nullptr;
+    FDragTargetControl = target;
+  }
+  FDragAccepted = target && target->DoDragOver(this, at.X, at.Y, same ? dsDragMove : dsDragEnter);
+  if (!alive.Alive()) return;
+  if (TNativeWindow* window = NativeWindow()) window->SetCursor(FDragAccepted ? DragCursor() : crNoDrop);
+}
+
+void TCustomEdit::DragRelease(TPoint Client) {
+  TComponentTracker alive(this);
+  FDragActive = false;
+  TControl* target = FDragTarget && FDragTarget->Alive() ? FDragTargetControl : nullptr;
+  FDragTarget.reset();
+  FDragTargetControl = nullptr;
+  const bool accepted = target && std::exchange(FDragAccepted, false);
+  TPoint at = accepted ? target->ScreenToClient(ClientToScreen(Client)) : TPoint{0, 0};
+  if (accepted) {
+    TComponentTracker targetAlive(target);
+    target->DoDragDrop(this, at.X, at.Y);
+    if (!alive.Alive()) return;
+    if (!targetAlive.Alive()) target = nullptr;
+  }
+  DoEndDrag(accepted ? target : nullptr, at.X, at.Y);
+  if (!alive.Alive()) return;
+  if (TNativeWindow* window = NativeWindow()) window->SetCursor(Cursor() != crDefault ? Cursor() : ClassCursor());
 }
 
 void TCustomEdit::RunAction(TEditAction Action) {

@@ -120,6 +120,14 @@ class TCustomEdit : public TWinControl {
   // A click ends the composition: the input method drops it.
   void EndComposition();
   void ShowContextMenu(TMessage& Message);
+  // Dragging the selection (DragMode dmAutomatic): a press on it waits
+  // for the pointer to move a few pixels, then the drag events follow the
+  // pointer over the form's controls until the release drops it.
+  bool InSelection(Integer X) const;
+  void DragMove(TPoint Client);
+  void DragRelease(TPoint Client);
+  // The control under Client (ours) and the position in its client area.
+  TControl* DragTargetAt(TPoint Client, TPoint& At) const;
   void RunAction(TEditAction Action);
 
   void Cut();
@@ -172,6 +180,15 @@ class TCustomEdit : public TWinControl {
   // Ctrl+Backspace acted on its key-down; its character must not delete too.
   bool FSkipBackspaceChar = false;
   bool FDragging = false;
+  // A press on the selection that may start a drag, and where it was.
+  bool FDragPending = false;
+  TPoint FDragFrom;
+  // The drag on the way: the control under the pointer (tracked, as the
+  // drag events may free it) and whether it takes the drop.
+  bool FDragActive = false;
+  std::unique_ptr<TComponentTracker> FDragTarget;
+  TControl* FDragTargetControl = nullptr;
+  bool FDragAccepted = false;
   TTimerHandle FCaretTimer = 0;
   bool FCaretOn = false;
 };

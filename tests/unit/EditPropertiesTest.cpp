@@ -34,6 +34,27 @@ class TEvents : public TComponent {
     Handled = Handle;
   }
   void ItemClick(TObject* Sender) { Clicked.push_back(static_cast<TMenuItem*>(Sender)->Caption()); }
+  void StartDrag(TObject* Sender, TDragObject*&) { Log.push_back("start " + Name(Sender)); }
+  void DragOver(TObject* Sender, TObject* Source, Integer, Integer, TDragState State, bool& Accept) {
+    static const char* const states[] = {"enter", "leave", "move"};
+    Log.push_back(std::string("over ") + states[State] + " " + Name(Sender) + " from " + Name(Source));
+    Accept = Take;
+  }
+  void DragDrop(TObject* Sender, TObject* Source, Integer, Integer) {
+    Log.push_back("drop " + Name(Sender) + " from " + Name(Source));
+  }
+  void EndDrag(TObject* Sender, TObject* Target, Integer, Integer) {
+    Log.push_back("end " + Name(Sender) + (Target ? " on " + Name(Target) : std::string(" nowhere")));
+  }
+  void MouseActivate(TObject* Sender, TMouseButton, TShiftState, Integer, Integer, Integer,
+                     TMouseActivate& Answer) {
+    Log.push_back("activate " + Name(Sender));
+    Answer = Activation;
+  }
+  static std::string Name(TObject* O) { return O ? ToUtf8(static_cast<TComponent*>(O)->Name()) : "?"; }
+  std::vector<std::string> Log;
+  bool Take = true;
+  TMouseActivate Activation = maDefault;
   std::vector<TPoint> Popups;
   std::vector<String> Clicked;
   bool Handle = false;
@@ -280,6 +301,76 @@ TEST_F(EditPropertiesTest, RightToLeftAlignsTheLineRightAndFollowsTheParent) {
   Form->SetBiDiMode(bdRightToLeft);
   EXPECT_EQ(Edit->BiDiMode(), bdRightToLeft);
   EXPECT_TRUE(Edit->ParentBiDiMode());
+}
+
+TEST_F(EditPropertiesTest, DraggingTheSelectionRaisesTheDragEvents) {
+  auto* events = new TEvents(Form);
+  auto* target = new TEdit(Form);
+  target->SetParent(Form);
+  target->SetBounds(10, 100, 200, 26);
+  Edit->SetName(u"source");
+  target->SetName(u"target");
+  Edit->SetText(u"drag me");
+  Edit->SelectAll();
+  Edit->SetOnStartDrag(Event<&TEvents::StartDrag>(events));
+  Edit->SetOnEndDrag(Event<&TEvents::EndDrag>(events));
+  target->SetOnDragOver(Event<&TEvents::DragOver>(events));
+  target->SetOnDragDrop(Event<&TEvents::DragDrop>(events));
+  THeadlessWindow& w = Show();
+  auto drag = [&](std::vector<TPoint> Path) {
+    events->Log.clear();
+    w.MouseDown(mbLeft, Path.front().X, Path.front().Y);
+    for (size_t i = 1; i < Path.size(); ++i) w.MouseMove(Path[i].X, Path[i].Y);
+    w.MouseUp(mbLeft, Path.back().X, Path.back().Y);
+    return events->Log;
+  };
+  using TLog = std::vector<std::string>;
+
+  // dmManual: a press on the selection places the caret, as ever.
+  EXPECT_EQ(drag({{30, 20}, {30, 110}}), TLog{});
+  EXPECT_EQ(Edit->SelLength(), 0);
+
+  Edit->SetDragMode(dmAutomatic);
+  Edit->SelectAll();
+  EXPECT_EQ(drag({{30, 20}, {32, 21}}), TLog{}) << "a few pixels are a click";
+  EXPECT_EQ(Edit->SelLength(), 0) << "which places the caret";
+
+  Edit->SelectAll();
+  EXPECT_EQ(drag({{30, 20}, {30, 40}, {30, 110}, {40, 112}}),
+            (TLog{"start source", "over enter target from source", "over move target from source",
+                  "drop target from source", "end source on target"}));
+  EXPECT_EQ(w.Cursor(), crIBeam) << "the pointer's own shape again";
+  EXPECT_EQ(Edit->Text(), u"drag me") << "what the drop does is the target's affair";
+
+  events->Take = false;
+  Edit->SelectAll();
+  EXPECT_EQ(drag({{30, 20}, {30, 110}, {30, 200}}),
+            (TLog{"start source", "over enter target from source", "over leave target from source",
+                  "end source nowhere"}));
+}
+
+TEST_F(EditPropertiesTest, OnMouseActivateHearsOfAPressOnAnInactiveFormAndMayEatIt) {
+  auto* events = new TEvents(Form);
+  Edit->SetName(u"box");
+  Edit->SetOnMouseActivate(Event<&TEvents::MouseActivate>(events));
+  Edit->SetText(u"hello world");
+  THeadlessWindow& w = Show();
+  w.SetActive(false);
+  Edit->SetSelStart(11);
+  events->Activation = maNoActivateAndEat;
+  w.MouseDown(mbLeft, 30, 20);
+  w.MouseUp(mbLeft, 30, 20);
+  EXPECT_EQ(events->Log, std::vector<std::string>{"activate box"});
+  EXPECT_EQ(Edit->SelStart(), 11) << "the press was eaten";
+  events->Activation = maDefault;
+  w.MouseDown(mbLeft, 30, 20);
+  w.MouseUp(mbLeft, 30, 20);
+  EXPECT_LT(Edit->SelStart(), 11) << "the press placed the caret";
+  w.SetActive(true);
+  events->Log.clear();
+  w.MouseDown(mbLeft, 30, 20);
+  w.MouseUp(mbLeft, 30, 20);
+  EXPECT_TRUE(events->Log.empty()) << "an active form activates nothing";
 }
 
 }  // namespace
