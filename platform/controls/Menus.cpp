@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/TypInfo.h"
+
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMenuItem::~TMenuItem() {

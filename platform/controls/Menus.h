@@ -6,7 +6,6 @@
 
 #include "backend/Backend.h"
 #include "core/Classes.h"
-#include "core/TypInfo.h"
 
 class TPopupMenu;
 
