@@ -29,6 +29,8 @@ enum TCursor : SmallInt {
   crSizeWE = -9,
   crUpArrow = -10,
   crHourGlass = -11,
+  crDrag = -12,
+  crNoDrop = -13,
   crNo = -18,
   crAppStart = -19,
   crHelp = -20,

@@ -28,12 +28,7 @@ IDENT_MAP(TCursor, {"crDefault", crDefault}, {"crNone", crNone}, {"crArrow", crA
           {"crIBeam", crIBeam}, {"crSizeNESW", crSizeNESW}, {"crSizeNS", crSizeNS}, {"crSizeNWSE", crSizeNWSE},
           {"crSizeWE", crSizeWE}, {"crUpArrow", crUpArrow}, {"crHourGlass", crHourGlass}, {"crNo", crNo},
           {"crAppStart", crAppStart}, {"crHelp", crHelp}, {"crHandPoint", crHandPoint},
-          {"crSizeAll", crSizeAll}, {"crDrag", -12}, {"crNoDrop", -13});
-
-// Pointer shapes while something is dragged over a control that takes it,
-// and over one that does not.
-constexpr TCursor crDrag = static_cast<TCursor>(-12);
-constexpr TCursor crNoDrop = static_cast<TCursor>(-13);
+          {"crSizeAll", crSizeAll}, {"crDrag", crDrag}, {"crNoDrop", crNoDrop});
 
 // Reading order and alignment of a control's text.
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };

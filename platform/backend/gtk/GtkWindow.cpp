@@ -120,6 +120,10 @@ const char* CursorName(TCursor Cursor) {
       return "ew-resize";
     case crHourGlass:
       return "wait";
+    case crDrag:
+      return "grabbing";
+    case crNoDrop:
+      return "no-drop";
     case crNo:
       return "not-allowed";
     case crAppStart:
