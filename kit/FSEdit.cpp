@@ -185,6 +185,11 @@ void TFsCustomEdit::CMParentFontChanged(TMessage&) {
 }
 
 void TFsCustomEdit::WMNCCalcSize(TWMNCCalcSize& Message) {
+  // Without a border the box is all client, like the platform's edit.
+  if (BorderStyle() == bsNone) {
+    inherited::Dispatch(Message.Msg);
+    return;
+  }
   TRect& r = Message.FirstRect();
   r = Rect(r.Left + FBorderWidth, r.Top + FBorderWidth, r.Right - FBorderWidth, r.Bottom - FBorderWidth);
   Message.Result = 0;
@@ -192,6 +197,7 @@ void TFsCustomEdit::WMNCCalcSize(TWMNCCalcSize& Message) {
 
 void TFsCustomEdit::WMNCPaint(TMessage& Message) {
   Message.Result = 0;
+  if (BorderStyle() == bsNone) return;
   HWND wnd = Handle();
   HDC dc = GetWindowDC(wnd);
   if (!dc) return;

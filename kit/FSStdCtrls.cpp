@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "controls/ActnList.h"
+
 namespace {
 
 // Geometry is worked out in 64 bits, so that no sum of sizes and gaps can
@@ -358,14 +360,18 @@ void RegisterFsStdCtrlsClasses() {
       .Property("Layout", &TFsCustomButton::Layout, &TFsCustomButton::SetLayout, blTextInStretchPicture)
       .Property("Space", &TFsCustomButton::Space, &TFsCustomButton::SetSpace, 4)
       .Property("ShowCaption", &TFsCustomButton::ShowCaption, &TFsCustomButton::SetShowCaption, true)
+      .Property("Action", &TFsCustomButton::Action, &TFsCustomButton::SetAction)
       .Property("Align", &TFsCustomButton::Align, &TFsCustomButton::SetAlign, alNone)
       .Property("Anchors", &TFsCustomButton::Anchors, &TFsCustomButton::SetAnchors, TAnchors{akLeft, akTop})
       .Property("AutoSize", &TFsCustomButton::AutoSize, &TFsCustomButton::SetAutoSize, false)
-      .Property("Caption", &TFsCustomButton::Caption, &TFsCustomButton::SetCaption)
-      .Property("Enabled", &TFsCustomButton::Enabled, &TFsCustomButton::SetEnabled, true)
+      .StoredProperty("Caption", &TFsCustomButton::Caption, &TFsCustomButton::SetCaption,
+                      &TFsCustomButton::IsCaptionStored)
+      .StoredProperty("Enabled", &TFsCustomButton::Enabled, &TFsCustomButton::SetEnabled,
+                      &TFsCustomButton::IsEnabledStored, true)
       .Object("Font", &TFsCustomButton::Font)
       .Property("ShowHint", &TFsCustomButton::ShowHint, &TFsCustomButton::SetShowHint, false)
-      .Property("Visible", &TFsCustomButton::Visible, &TFsCustomButton::SetVisible, true)
+      .StoredProperty("Visible", &TFsCustomButton::Visible, &TFsCustomButton::SetVisible,
+                      &TFsCustomButton::IsVisibleStored, true)
       .Property("OnClick", &TFsCustomButton::OnClick, &TFsCustomButton::SetOnClick);
   RegisterClass<TFsImageButton>()
       .Property("AllowDown", &TFsImageButton::AllowDown, &TFsImageButton::SetAllowDown)

@@ -29,6 +29,8 @@ enum TCursor : SmallInt {
   crSizeWE = -9,
   crUpArrow = -10,
   crHourGlass = -11,
+  crDrag = -12,
+  crNoDrop = -13,
   crNo = -18,
   crAppStart = -19,
   crHelp = -20,
@@ -87,6 +89,13 @@ class INativeWindowSink {
 
 class TNativeWebView;
 
+// What the input method is told of the focused text field.
+enum TImeInput {
+  iiText,   // any text, composed through the input method
+  iiLatin,  // plain latin letters: the input method is asked to stay closed
+  iiNone,   // no input method: keys type their own characters
+};
+
 // One entry of a context menu; an empty caption is a separator and "&"
 // marks the access key.
 struct TPopupMenuItem {
@@ -125,6 +134,8 @@ class TNativeWindow {
   virtual void SetImeFocus(bool Focused) = 0;
   virtual void SetImeCursorArea(const TRect& Client) = 0;
   virtual void ResetIme() = 0;
+  // How the input method serves the focused field, from now on.
+  virtual void SetImeInput(TImeInput Input) = 0;
   virtual std::unique_ptr<TNativeWebView> CreateWebView() = 0;
   // Gets a page ready for this window's next web view, which is likely to
   // be asked for soon: its engine started ahead, nothing loaded, the window
@@ -185,6 +196,9 @@ class TBackend {
   // Waits for the next event and handles it; false when no event can
   // ever come (an in-memory backend with nothing left to do).
   virtual bool HandleMessage() = 0;
+  // Whether an event waits now: when none does, the application's idle
+  // work runs before HandleMessage waits.
+  virtual bool MessagesPending() = 0;
   // Handles everything that is waiting now, without blocking.
   virtual void ProcessMessages() = 0;
   // Modal message box owned by Owner (may be null); returns the button.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "backend/Backend.h"
+#include "controls/ActnList.h"
 #include "controls/Forms.h"
 #include "core/MessageBoxes.h"
 
@@ -46,8 +47,20 @@ void TApplication::Run() {
   if (!FMainForm) return;
   Guard([this] { FMainForm->Show(); });
   while (!FTerminated && FMainForm) {
-    if (!Backend().HandleMessage()) break;
+    if (!HandleMessage()) break;
   }
+}
+
+bool TApplication::HandleMessage() {
+  if (!Backend().MessagesPending()) Guard([this] { Idle(); });
+  return Backend().HandleMessage();
+}
+
+void TApplication::Idle() {
+  // Updating is cheap when nothing changed; it runs once per wait, never
+  // on a timer, so an idle program sleeps.
+  TComponentTracker alive(this);
+  for (Integer i = 0; alive.Alive() && i < ComponentCount(); ++i) UpdateActions(Components(i));
 }
 
 void TApplication::SetIcon(const std::vector<std::vector<std::uint8_t>>& PngImages) {

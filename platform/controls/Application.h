@@ -45,6 +45,10 @@ class TApplication : public TComponent {
   void Terminate();
   bool Terminated() const { return FTerminated; }
   void ProcessMessages();
+  // One turn of the loop: when no event waits, the idle work first (the
+  // forms' actions update), then the next event. False when no event can
+  // ever come.
+  bool HandleMessage();
   // Shows an exception that escaped an event handler; the program goes on.
   void HandleException(const std::exception& E);
   // Calls Action, showing any exception it raises.
@@ -53,6 +57,8 @@ class TApplication : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  void Idle();
+
   bool FMainFormOnTaskBar = false;
   String FTitle;
   TCustomForm* FMainForm = nullptr;

@@ -1,6 +1,8 @@
 #include "controls/Controls.h"
 
+#include "controls/ActnList.h"
 #include "controls/Forms.h"
+#include "controls/Menus.h"
 #include "core/TypInfo.h"
 
 namespace {
@@ -38,17 +40,153 @@ void TMargins::Set(Integer& Field, Integer Value) {
   FOnChange(this);
 }
 
+void TSizeConstraints::SetMaxHeight(Integer Value) {
+  if (Value > 0 && Value < FMinHeight) FMinHeight = Value;
+  Changed(FMaxHeight, Value);
+}
+
+void TSizeConstraints::SetMaxWidth(Integer Value) {
+  if (Value > 0 && Value < FMinWidth) FMinWidth = Value;
+  Changed(FMaxWidth, Value);
+}
+
+void TSizeConstraints::SetMinHeight(Integer Value) {
+  if (FMaxHeight > 0 && Value > FMaxHeight) FMaxHeight = Value;
+  Changed(FMinHeight, Value);
+}
+
+void TSizeConstraints::SetMinWidth(Integer Value) {
+  if (FMaxWidth > 0 && Value > FMaxWidth) FMaxWidth = Value;
+  Changed(FMinWidth, Value);
+}
+
+void TSizeConstraints::Apply(Integer& Width, Integer& Height) const {
+  if (FMaxWidth > 0 && Width > FMaxWidth) Width = FMaxWidth;
+  if (FMinWidth > 0 && Width < FMinWidth) Width = FMinWidth;
+  if (FMaxHeight > 0 && Height > FMaxHeight) Height = FMaxHeight;
+  if (FMinHeight > 0 && Height < FMinHeight) Height = FMinHeight;
+}
+
+void TSizeConstraints::Assign(TPersistent* Source) {
+  if (auto* c = dynamic_cast<TSizeConstraints*>(Source)) {
+    bool changed = FMaxHeight != c->FMaxHeight || FMaxWidth != c->FMaxWidth || FMinHeight != c->FMinHeight ||
+                   FMinWidth != c->FMinWidth;
+    FMaxHeight = c->FMaxHeight;
+    FMaxWidth = c->FMaxWidth;
+    FMinHeight = c->FMinHeight;
+    FMinWidth = c->FMinWidth;
+    if (changed) FOnChange(this);
+    return;
+  }
+  inherited::Assign(Source);
+}
+
+void TSizeConstraints::Changed(Integer& Field, Integer Value) {
+  if (Field == Value) return;
+  Field = Value;
+  FOnChange(this);
+}
+
 TControl::TControl(TComponent* AOwner)
-    : TComponent(AOwner), FMargins(std::make_unique<TMargins>()), FFont(std::make_unique<TFont>()) {
+    : TComponent(AOwner),
+      FMargins(std::make_unique<TMargins>()),
+      FFont(std::make_unique<TFont>()),
+      FConstraints(std::make_unique<TSizeConstraints>()) {
   FControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csGestures};
   FFont->SetOnChange(Event<&TControl::FontChanged>(this));
   FMargins->SetOnChange(Event<&TControl::MarginsChanged>(this));
+  FConstraints->SetOnChange(Event<&TControl::ConstraintsChanged>(this));
 }
 
 TControl::~TControl() {
   if (gCaptureControl == this) gCaptureControl = nullptr;
+  FActionLink.reset();
   SetParent(nullptr);
 }
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FPopupMenu) FPopupMenu = nullptr;
+  // A freed action has already let go of its links.
+  if (FActionLink && (AComponent == FActionLink->Action() || !FActionLink->Action())) FActionLink.reset();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value) {
+  if (FPopupMenu == Value) return;
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  FPopupMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (Value == Action()) return;
+  if (!Value) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink) FActionLink = std::make_unique<TControlActionLink>(this);
+  FActionLink->SetAction(Value);
+  Value->FreeNotification(this);
+}
+
+void TControl::InitiateAction() {
+  if (FActionLink) FActionLink->Update();
+}
+
+bool TControl::IsCaptionStored() const { return !FActionLink || !FActionLink->IsCaptionLinked(); }
+bool TControl::IsEnabledStored() const { return !FActionLink || !FActionLink->IsEnabledLinked(); }
+bool TControl::IsHintStored() const { return !FActionLink || !FActionLink->IsHintLinked(); }
+bool TControl::IsVisibleStored() const { return !FActionLink || !FActionLink->IsVisibleLinked(); }
+
+void TControl::SetBiDiMode(TBiDiMode Value) {
+  FParentBiDiMode = false;
+  if (FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  Perform(CM_BIDIMODECHANGED, 0, 0);
+}
+
+void TControl::SetParentBiDiMode(bool Value) {
+  if (FParentBiDiMode == Value) return;
+  FParentBiDiMode = Value;
+  if (Value && FParent) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+}
+
+void TControl::CMParentBiDiModeChanged(TMessage&) {
+  if (!FParentBiDiMode || !FParent) return;
+  SetBiDiMode(FParent->BiDiMode());
+  FParentBiDiMode = true;
+}
+
+void TControl::ConstraintsChanged(TObject*) { SetBounds(FLeft, FTop, FWidth, FHeight); }
+
+bool TControl::DoContextPopup(TPoint MousePos) {
+  bool handled = false;
+  FOnContextPopup(this, MousePos, handled);
+  return handled;
+}
+
+TMouseActivate TControl::DoMouseActivate(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
+                                         Integer HitTest) {
+  TMouseActivate result = maDefault;
+  FOnMouseActivate(this, Button, Shift, X, Y, HitTest, result);
+  return result;
+}
+
+void TControl::DoStartDrag(TDragObject*& DragObject) { FOnStartDrag(this, DragObject); }
+
+void TControl::DoEndDrag(TObject* Target, Integer X, Integer Y) { FOnEndDrag(this, Target, X, Y); }
+
+bool TControl::DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) {
+  // A control without OnDragOver takes nothing.
+  bool accept = static_cast<bool>(FOnDragOver);
+  FOnDragOver(this, Source, X, Y, State, accept);
+  return accept;
+}
+
+void TControl::DoDragDrop(TObject* Source, Integer X, Integer Y) { FOnDragDrop(this, Source, X, Y); }
 
 void TControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
@@ -105,6 +243,9 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_SHOWHINTCHANGED:
       CMParentShowHintChanged(Message);
       break;
+    case CM_PARENTBIDIMODECHANGED:
+      CMParentBiDiModeChanged(Message);
+      break;
     default:
       DefaultHandler(Message);
   }
@@ -116,6 +257,7 @@ void TControl::DefaultHandler(TMessage& Message) {
     case CM_TEXTCHANGED:
     case CM_COLORCHANGED:
     case CM_ENABLEDCHANGED:
+    case CM_BIDIMODECHANGED:
       Invalidate();
       break;
     case WM_NCHITTEST:
@@ -153,6 +295,7 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
       AHeight = h;
     }
   }
+  FConstraints->Apply(AWidth, AHeight);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   Invalidate();
   FLeft = ALeft;
@@ -373,7 +516,14 @@ TCustomForm* TControl::ParentForm() const {
   return dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
 }
 
-void TControl::Click() { FOnClick(this); }
+void TControl::Click() {
+  // An OnClick of the control's own goes before its action.
+  if (!FOnClick && FActionLink) {
+    FActionLink->Execute();
+  } else {
+    FOnClick(this);
+  }
+}
 void TControl::DblClick() { FOnDblClick(this); }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -466,6 +616,11 @@ void TGraphicControl::Dispatch(TMessage& Message) {
 
 
 void RegisterControlsClasses() {
+  RegisterClass<TSizeConstraints>()
+      .Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight, 0)
+      .Property("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth, 0)
+      .Property("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight, 0)
+      .Property("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth, 0);
   RegisterClass<TMargins>()
       .Property("Left", &TMargins::Left, &TMargins::SetLeft, TMargins::DefaultMargin)
       .Property("Top", &TMargins::Top, &TMargins::SetTop, TMargins::DefaultMargin)

@@ -14,6 +14,9 @@
 
 class TWinControl;
 class TCustomForm;
+class TPopupMenu;
+class TBasicAction;
+class TControlActionLink;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
@@ -25,7 +28,17 @@ IDENT_MAP(TCursor, {"crDefault", crDefault}, {"crNone", crNone}, {"crArrow", crA
           {"crIBeam", crIBeam}, {"crSizeNESW", crSizeNESW}, {"crSizeNS", crSizeNS}, {"crSizeNWSE", crSizeNWSE},
           {"crSizeWE", crSizeWE}, {"crUpArrow", crUpArrow}, {"crHourGlass", crHourGlass}, {"crNo", crNo},
           {"crAppStart", crAppStart}, {"crHelp", crHelp}, {"crHandPoint", crHandPoint},
-          {"crSizeAll", crSizeAll});
+          {"crSizeAll", crSizeAll}, {"crDrag", crDrag}, {"crNoDrop", crNoDrop});
+
+// Reading order and alignment of a control's text.
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragKind { dkDrag, dkDock };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+enum TMouseActivate { maDefault, maActivate, maActivateAndEat, maNoActivate, maNoActivateAndEat };
+ENUM_NAMES(TBiDiMode, "bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly");
+ENUM_NAMES(TDragMode, "dmManual", "dmAutomatic");
+ENUM_NAMES(TDragKind, "dkDrag", "dkDock");
 
 enum TControlStyleItem {
   csAcceptsControls,
@@ -61,6 +74,38 @@ using TMouseMoveEvent = TMethodPtr<void(TObject*, TShiftState, Integer, Integer)
 using TKeyEvent = TMethodPtr<void(TObject*, Word&, TShiftState)>;
 using TKeyPressEvent = TMethodPtr<void(TObject*, Char&)>;
 
+// What a drag carries: the control it started from.
+class TDragObject : public TObject {
+  DECLARE_CLASS(TDragObject, TObject)
+ public:
+  explicit TDragObject(TControl* Control = nullptr) : FControl(Control) {}
+  TControl* Control() const { return FControl; }
+
+ private:
+  TControl* FControl;
+};
+
+// Docking is not offered here; the type names what its events carry.
+class TDragDockObject : public TDragObject {
+  DECLARE_CLASS(TDragDockObject, TDragObject)
+ public:
+  using TDragObject::TDragObject;
+};
+
+// MousePos in client coordinates, or (-1, -1) from the keyboard; Handled
+// suppresses the menu.
+using TContextPopupEvent = TMethodPtr<void(TObject*, TPoint, bool&)>;
+// Source: the control the drag started from.
+using TDragDropEvent = TMethodPtr<void(TObject*, TObject*, Integer, Integer)>;
+using TDragOverEvent = TMethodPtr<void(TObject*, TObject*, Integer, Integer, TDragState, bool&)>;
+// Target: the control that took the drop, or null.
+using TEndDragEvent = TMethodPtr<void(TObject*, TObject*, Integer, Integer)>;
+using TStartDragEvent = TMethodPtr<void(TObject*, TDragObject*&)>;
+using TStartDockEvent = TMethodPtr<void(TObject*, TDragDockObject*&)>;
+// HitTest: the hit-test code under the pointer.
+using TMouseActivateEvent =
+    TMethodPtr<void(TObject*, TMouseButton, TShiftState, Integer, Integer, Integer, TMouseActivate&)>;
+
 // A window handle: names a windowed control for the Windows-style
 // functions (GetWindowLongW, GetWindowDC, IsZoomed, MessageBoxW...).
 struct HWND__;
@@ -85,6 +130,30 @@ class TMargins : public TPersistent {
  private:
   void Set(Integer& Field, Integer Value);
   Integer FLeft = DefaultMargin, FTop = DefaultMargin, FRight = DefaultMargin, FBottom = DefaultMargin;
+  TNotifyEvent FOnChange;
+};
+
+// Least and greatest size of a control; 0 sets no limit.
+class TSizeConstraints : public TPersistent {
+  DECLARE_CLASS(TSizeConstraints, TPersistent)
+ public:
+  Integer MaxHeight() const { return FMaxHeight; }
+  Integer MaxWidth() const { return FMaxWidth; }
+  Integer MinHeight() const { return FMinHeight; }
+  Integer MinWidth() const { return FMinWidth; }
+  // A minimum above the maximum raises the maximum, and the other way round.
+  void SetMaxHeight(Integer Value);
+  void SetMaxWidth(Integer Value);
+  void SetMinHeight(Integer Value);
+  void SetMinWidth(Integer Value);
+  // Brings a size within the limits; the minimum wins.
+  void Apply(Integer& Width, Integer& Height) const;
+  void SetOnChange(TNotifyEvent Value) { FOnChange = Value; }
+  void Assign(TPersistent* Source) override;
+
+ private:
+  void Changed(Integer& Field, Integer Value);
+  Integer FMaxHeight = 0, FMaxWidth = 0, FMinHeight = 0, FMinWidth = 0;
   TNotifyEvent FOnChange;
 };
 
@@ -177,6 +246,41 @@ class TControl : public TComponent {
   void SetParentShowHint(bool Value);
   bool AutoSize() const { return FAutoSize; }
   virtual void SetAutoSize(bool Value);
+  TSizeConstraints* Constraints() const { return FConstraints.get(); }
+  void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
+
+  // Assigning BiDiMode stops following the parent's.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  bool IsBiDiModeStored() const { return !FParentBiDiMode; }
+  // Text aligns to the right (bdRightToLeft only).
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  // Text reads from right to left (every mode but bdLeftToRight).
+  bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+
+  // The menu the control shows in place of its own on a right click.
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* Value);
+  // The action whose caption, enabled, visible and hint the control shows
+  // and which a click executes; null for none.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+  // Asks the action to update itself (OnUpdate), at idle time.
+  virtual void InitiateAction();
+  // What the action supplies is not stored in a form resource.
+  bool IsCaptionStored() const;
+  bool IsEnabledStored() const;
+  bool IsHintStored() const;
+  bool IsVisibleStored() const;
+
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  TDragKind DragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind Value) { FDragKind = Value; }
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode Value) { FDragMode = Value; }
 
   TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
@@ -205,6 +309,22 @@ class TControl : public TComponent {
   void SetOnMouseEnter(TNotifyEvent Value) { FOnMouseEnter = Value; }
   TNotifyEvent OnMouseLeave() const { return FOnMouseLeave; }
   void SetOnMouseLeave(TNotifyEvent Value) { FOnMouseLeave = Value; }
+  TContextPopupEvent OnContextPopup() const { return FOnContextPopup; }
+  void SetOnContextPopup(TContextPopupEvent Value) { FOnContextPopup = Value; }
+  TDragDropEvent OnDragDrop() const { return FOnDragDrop; }
+  void SetOnDragDrop(TDragDropEvent Value) { FOnDragDrop = Value; }
+  TDragOverEvent OnDragOver() const { return FOnDragOver; }
+  void SetOnDragOver(TDragOverEvent Value) { FOnDragOver = Value; }
+  TEndDragEvent OnEndDock() const { return FOnEndDock; }
+  void SetOnEndDock(TEndDragEvent Value) { FOnEndDock = Value; }
+  TEndDragEvent OnEndDrag() const { return FOnEndDrag; }
+  void SetOnEndDrag(TEndDragEvent Value) { FOnEndDrag = Value; }
+  TMouseActivateEvent OnMouseActivate() const { return FOnMouseActivate; }
+  void SetOnMouseActivate(TMouseActivateEvent Value) { FOnMouseActivate = Value; }
+  TStartDockEvent OnStartDock() const { return FOnStartDock; }
+  void SetOnStartDock(TStartDockEvent Value) { FOnStartDock = Value; }
+  TStartDragEvent OnStartDrag() const { return FOnStartDrag; }
+  void SetOnStartDrag(TStartDragEvent Value) { FOnStartDrag = Value; }
 
   // The pointer shape the control's class shows when Cursor is crDefault.
   virtual TCursor ClassCursor() const { return crDefault; }
@@ -230,6 +350,24 @@ class TControl : public TComponent {
   void SetAccessibleName(const String& Value) { FAccessibleName = Value; }
 
   void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  // Raises OnContextPopup; true when the handler took the right click.
+  bool DoContextPopup(TPoint MousePos);
+  // Raises OnMouseActivate, which answers maDefault unless it says
+  // otherwise.
+  TMouseActivate DoMouseActivate(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
+                                 Integer HitTest);
+
+  // Drag events, raised by the control a drag starts from: it starts and
+  // ends, and the control under the pointer is asked whether it takes
+  // the drop (false without OnDragOver) and takes it. Positions are in
+  // the raising control's client coordinates for its own events and in
+  // the target's for the target's.
+  void DoStartDrag(TDragObject*& DragObject);
+  void DoEndDrag(TObject* Target, Integer X, Integer Y);
+  bool DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State);
+  void DoDragDrop(TObject* Source, Integer X, Integer Y);
 
  protected:
   // Asked whenever an auto-sizing control's size is computed again.
@@ -252,6 +390,7 @@ class TControl : public TComponent {
   void SetVisibleQuietly(bool Value) { FVisible = Value; }
   void FontChanged(TObject* Sender);
   void MarginsChanged(TObject* Sender);
+  void ConstraintsChanged(TObject* Sender);
   void RequestAlign();
 
   // Message handlers.
@@ -263,6 +402,7 @@ class TControl : public TComponent {
   void CMParentFontChanged(TMessage& Message);
   void CMParentColorChanged(TMessage& Message);
   void CMParentShowHintChanged(TMessage& Message);
+  void CMParentBiDiModeChanged(TMessage& Message);
 
   Integer FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TControlStyle FControlStyle;
@@ -290,7 +430,22 @@ class TControl : public TComponent {
   bool FShowHint = false;
   bool FParentShowHint = true;
   bool FAutoSize = false;
+  std::unique_ptr<TSizeConstraints> FConstraints;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
+  TPopupMenu* FPopupMenu = nullptr;
+  std::unique_ptr<TControlActionLink> FActionLink;
+  TCursor FDragCursor = crDrag;
+  TDragKind FDragKind = dkDrag;
+  TDragMode FDragMode = dmManual;
   TNotifyEvent FOnClick, FOnDblClick, FOnMouseEnter, FOnMouseLeave;
+  TContextPopupEvent FOnContextPopup;
+  TDragDropEvent FOnDragDrop;
+  TDragOverEvent FOnDragOver;
+  TEndDragEvent FOnEndDock, FOnEndDrag;
+  TMouseActivateEvent FOnMouseActivate;
+  TStartDockEvent FOnStartDock;
+  TStartDragEvent FOnStartDrag;
   TMouseEvent FOnMouseDown, FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
 };
@@ -300,6 +455,21 @@ struct TCreateParams {
   Cardinal Style = 0;
   Cardinal ExStyle = 0;
 };
+
+enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+using TBevelEdges = Set<TBevelEdge>;
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+// How the input method serves a windowed control (see TNativeWindow::SetImeMode).
+enum TImeMode {
+  imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel,
+  imHanguel
+};
+ENUM_NAMES(TBevelEdge, "beLeft", "beTop", "beRight", "beBottom");
+ENUM_NAMES(TBevelCut, "bvNone", "bvLowered", "bvRaised", "bvSpace");
+ENUM_NAMES(TBevelKind, "bkNone", "bkTile", "bkSoft", "bkFlat");
+ENUM_NAMES(TImeMode, "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira", "imSKata",
+           "imKata", "imChinese", "imSHanguel", "imHanguel");
 
 constexpr Integer GWL_STYLE = -16;
 constexpr Integer GWL_EXSTYLE = -20;
@@ -354,6 +524,26 @@ class TWinControl : public TControl {
   void SetOnEnter(TNotifyEvent Value) { FOnEnter = Value; }
   TNotifyEvent OnExit() const { return FOnExit; }
   void SetOnExit(TNotifyEvent Value) { FOnExit = Value; }
+
+  // Bevels, double buffering and the input method's name are kept for
+  // form resources; the control draws its own frame and always paints
+  // through the form's back buffer.
+  TBevelEdges BevelEdges() const { return FBevelEdges; }
+  void SetBevelEdges(TBevelEdges Value) { FBevelEdges = Value; }
+  TBevelCut BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut Value) { FBevelInner = Value; }
+  TBevelCut BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut Value) { FBevelOuter = Value; }
+  TBevelKind BevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind Value) { FBevelKind = Value; }
+  Integer BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(Integer Value) { FBevelWidth = Value; }
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+  const String& ImeName() const { return FImeName; }
+  void SetImeName(const String& Value) { FImeName = Value; }
+  TImeMode ImeMode() const { return FImeMode; }
+  virtual void SetImeMode(TImeMode Value) { FImeMode = Value; }
 
   // The window: created when a parent window exists and the control is
   // needed on screen; its style comes from CreateParams.
@@ -425,6 +615,14 @@ class TWinControl : public TControl {
   TKeyEvent FOnKeyDown, FOnKeyUp;
   TKeyPressEvent FOnKeyPress;
   TNotifyEvent FOnEnter, FOnExit;
+  TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
+  TBevelCut FBevelInner = bvRaised;
+  TBevelCut FBevelOuter = bvLowered;
+  TBevelKind FBevelKind = bkNone;
+  Integer FBevelWidth = 1;
+  bool FDoubleBuffered = false;
+  String FImeName;
+  TImeMode FImeMode = imDontCare;
 };
 
 // A windowless control with a canvas of its own, bound during painting.

@@ -4,6 +4,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "controls/Forms.h"
 #include "controls/WinApi.h"
 #include "core/Utf16.h"
+#include "graphics/FontResolver.h"
 
 namespace {
 
@@ -18,6 +21,56 @@ constexpr Word kVkF10 = VK_F1 + 9;
 
 bool AllDigits(const String& Text) {
   return std::all_of(Text.begin(), Text.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Each character in the case asked for; pairs fold as one character.
+String FoldCase(const String& Text, TEditCharCase Case) {
+  if (Case == ecNormal) return Text;
+  String out;
+  out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size();) {
+    const std::size_t n = StartsPair(Text, i) ? 2 : 1;
+    // A lone surrogate stays as it is.
+    if (n == 1 && (IsHighSurrogate(Text[i]) || IsLowSurrogate(Text[i]))) {
+      out += Text[i++];
+      continue;
+    }
+    const gunichar c = n == 2 ? static_cast<gunichar>(0x10000 + ((Text[i] - 0xD800) << 10) + (Text[i + 1] - 0xDC00))
+                              : static_cast<gunichar>(Text[i]);
+    const gunichar f = Case == ecUpperCase ? g_unichar_toupper(c) : g_unichar_tolower(c);
+    if (f >= 0x10000) {
+      out += static_cast<Char>(0xD800 + ((f - 0x10000) >> 10));
+      out += static_cast<Char>(0xDC00 + ((f - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<Char>(f);
+    }
+    i += n;
+  }
+  return out;
+}
+
+// Input methods compose; a closed one, or one asked for latin letters,
+// leaves the letters as typed; a disabled one sees no keys at all.
+TImeInput ImeInputOf(TImeMode Mode) {
+  switch (Mode) {
+    case imDisable:
+      return iiNone;
+    case imClose:
+    case imSAlpha:
+    case imAlpha:
+      return iiLatin;
+    default:
+      return iiText;
+  }
+}
+
+// The height of a line of text in Font.
+Integer LineHeight(TFont* Font) {
+  TGObjectPtr<PangoLayout> layout(pango_layout_new(TextContext(nullptr)));
+  pango_layout_set_font_description(layout.get(), Font->Handle()->Description);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
+  return logical.height;
 }
 
 COLORREF ColorRef(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)) & 0xFFFFFFu; }
@@ -35,6 +88,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner), FLayout(FEdi
   SetBounds(0, 0, 121, 21);
   SetTabStop(true);
   SetColor(clWindow);
+  SetAutoSize(true);
 }
 
 TCustomEdit::~TCustomEdit() { StopCaretBlink(); }
@@ -92,6 +146,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       break;
     case WM_CAPTURECHANGED:
       FDragging = false;
+      FDragPending = false;
       break;
     case WM_SETFOCUS:
       FocusChanged(true);
@@ -129,8 +184,15 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       ImePreedit(Message.LParam ? *reinterpret_cast<const String*>(Message.LParam) : String(),
                  static_cast<Integer>(Message.WParam));
       break;
+    case CM_BIDIMODECHANGED:
+      FLayout.SetRightAligned(UseRightToLeftAlignment());
+      ScrollToCaret();
+      UpdateImeArea();
+      inherited::DefaultHandler(Message);
+      break;
     case CM_FONTCHANGED:
       FLayout.TextChanged();
+      AdjustHeight(false);
       ScrollToCaret();
       UpdateImeArea();
       inherited::DefaultHandler(Message);
@@ -138,6 +200,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
     case WM_NCPAINT: {
       // A flat frame: a grey line and a line of the control's colour.
       Message.Result = 0;
+      if (FBorderStyle == bsNone) break;
       HDC dc = GetWindowDC(Handle());
       if (!dc) break;
       TWindowDCGuard guard{Handle(), dc};
@@ -156,7 +219,53 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
 
 void TCustomEdit::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
-  Params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (FBorderStyle != bsNone) Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomEdit::SetAutoSize(bool Value) {
+  if (Value == AutoSize()) return;
+  inherited::SetAutoSize(Value);
+  if (Value) AdjustHeight(true);
+}
+
+void TCustomEdit::AdjustHeight(bool Always) {
+  if (!AutoSize() || FBorderStyle == bsNone || ComponentState().Contains(csLoading)) return;
+  const Integer line = LineHeight(Font());
+  if (!Always && line == FAutoLineHeight) return;
+  FAutoLineHeight = line;
+  // Room for the sunken frame and a little above and below the line.
+  constexpr Integer frameAndRoom = 8;
+  SetHeight(line + frameAndRoom);
+}
+
+void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) {
+    Cardinal exStyle = static_cast<Cardinal>(GetWindowLongW(Handle(), GWL_EXSTYLE));
+    exStyle = Value == bsNone ? exStyle & ~WS_EX_CLIENTEDGE : exStyle | WS_EX_CLIENTEDGE;
+    SetWindowLongW(Handle(), GWL_EXSTYLE, static_cast<Integer>(exStyle));
+    CalcClientInset();
+    InvalidateFrame();
+  }
+  AdjustHeight(true);
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase Value) {
+  if (FCharCase == Value) return;
+  FCharCase = Value;
+  if (FEditText.SetText(FoldCase(FEditText.Text(), Value))) {
+    TextChanged();
+    Perform(CM_TEXTCHANGED, 0, 0);
+    Change();
+  }
+}
+
+void TCustomEdit::SetImeMode(TImeMode Value) {
+  if (Value == ImeMode()) return;
+  inherited::SetImeMode(Value);
+  if (!Focused()) return;
+  if (TNativeWindow* window = NativeWindow()) window->SetImeInput(ImeInputOf(Value));
 }
 
 void TCustomEdit::DoEnter() {
@@ -176,7 +285,7 @@ void TCustomEdit::Resize() {
 String TCustomEdit::GetText() const { return FEditText.Text(); }
 
 void TCustomEdit::SetText(const String& Value) {
-  if (!FEditText.SetText(Value)) return;
+  if (!FEditText.SetText(FoldCase(Value, FCharCase))) return;
   TextChanged();
   Perform(CM_TEXTCHANGED, 0, 0);
   Change();
@@ -190,7 +299,7 @@ void TCustomEdit::SetSelLength(Integer Value) {
 }
 
 void TCustomEdit::SetSelText(const String& Value) {
-  if (FEditText.SetSelText(Value)) Edited();
+  if (FEditText.SetSelText(FoldCase(Value, FCharCase))) Edited();
 }
 
 void TCustomEdit::SelectAll() { Select(0, FEditText.Length()); }
@@ -336,7 +445,7 @@ void TCustomEdit::CharInput(Char C) {
 void TCustomEdit::Type(const String& Chars) {
   if (FReadOnly) return;
   if (DigitsOnly() && !AllDigits(Chars)) return;
-  if (FEditText.Type(Chars)) Edited();
+  if (FEditText.Type(FoldCase(Chars, FCharCase))) Edited();
 }
 
 void TCustomEdit::Backspace(bool ByWord) {
@@ -368,7 +477,7 @@ void TCustomEdit::Paste() {
   const String line = PastedLine(Backend().ClipboardText());
   // A paste that would put anything but digits in refuses as a whole.
   if (DigitsOnly() && !AllDigits(line)) return;
-  if (FEditText.Paste(line)) Edited();
+  if (FEditText.Paste(FoldCase(line, FCharCase))) Edited();
 }
 
 void TCustomEdit::Clear() {
@@ -389,6 +498,11 @@ void TCustomEdit::MouseInput(TMessage& Message) {
   switch (Message.Msg) {
     case WM_LBUTTONDOWN:
       EndComposition();
+      if (DragMode() == dmAutomatic && !(m.Keys() & MK_SHIFT) && InSelection(m.XPos())) {
+        FDragPending = true;
+        FDragFrom = m.Pos();
+        break;
+      }
       MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), (m.Keys() & MK_SHIFT) != 0);
       FDragging = true;
       break;
@@ -405,10 +519,21 @@ void TCustomEdit::MouseInput(TMessage& Message) {
       break;
     }
     case WM_MOUSEMOVE:
-      if (FDragging) MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), true);
+      if (FDragPending || FDragActive) {
+        DragMove(m.Pos());
+      } else if (FDragging) {
+        MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), true);
+      }
       break;
     case WM_LBUTTONUP:
       FDragging = false;
+      if (FDragPending) {
+        // A click on the selection that never dragged places the caret.
+        FDragPending = false;
+        MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), false);
+      } else if (FDragActive) {
+        DragRelease(m.Pos());
+      }
       break;
     case WM_RBUTTONUP: {
       TPoint screen = ClientToScreen(m.Pos());
@@ -424,12 +549,23 @@ void TCustomEdit::ShowContextMenu(TMessage& Message) {
   TNativeWindow* window = NativeWindow();
   if (!window) return;
   TPoint at;
-  if (Message.LParam == -1) {
+  const bool fromKeyboard = Message.LParam == -1;
+  if (fromKeyboard) {
     // From the keyboard: under the caret.
     TRect caret = FLayout.CaretRect(TextArea());
     at = {caret.Left, caret.Bottom};
   } else {
     at = ScreenToClient({LoSmall(Message.LParam), HiSmall(Message.LParam)});
+  }
+  TPoint offset = WindowClientOffset();
+  TComponentTracker alive(this);
+  // The owner sees the click first and may take it; a menu of the
+  // owner's own replaces the edit's.
+  if (DoContextPopup(fromKeyboard ? TPoint{-1, -1} : at) || !alive.Alive()) return;
+  if (TPopupMenu* menu = PopupMenu()) {
+    menu->SetPopupComponent(this);
+    menu->Popup(*window, {at.X + offset.X, at.Y + offset.Y});
+    return;
   }
   const bool editable = !FReadOnly;
   const bool selected = FEditText.HasSelection();
@@ -453,13 +589,75 @@ void TCustomEdit::ShowContextMenu(TMessage& Message) {
   for (const TEntry& e : entries) {
     items.push_back({e.Caption ? Backend().StandardCaption(e.Caption) : String(), e.Enabled});
   }
-  TPoint offset = WindowClientOffset();
-  TComponentTracker alive(this);
   Integer chosen = window->PopupMenu({at.X + offset.X, at.Y + offset.Y}, items);
   if (!alive.Alive() || chosen < 0 || chosen >= static_cast<Integer>(items.size())) return;
   const TEntry& entry = entries[chosen];
   if (!entry.Caption || !entry.Enabled) return;
   RunAction(entry.Action);
+}
+
+bool TCustomEdit::InSelection(Integer X) const {
+  if (!FEditText.HasSelection() || FLayout.PasswordChar()) return false;
+  const Integer at = FLayout.IndexAt(TextArea(), X, false);
+  return at >= FEditText.SelStart() && at < FEditText.SelEnd();
+}
+
+TControl* TCustomEdit::DragTargetAt(TPoint Client, TPoint& At) const {
+  TCustomForm* form = ParentForm();
+  if (!form) return nullptr;
+  const TPoint screen = ClientToScreen(Client);
+  TControl* target = form->ControlAtPos(form->ScreenToClient(screen), false, true, true);
+  if (!target) target = form;
+  At = target->ScreenToClient(screen);
+  return target;
+}
+
+void TCustomEdit::DragMove(TPoint Client) {
+  TComponentTracker alive(this);
+  if (FDragPending) {
+    // The pointer must move a little first, or every click would drag.
+    constexpr Integer threshold = 5;
+    if (std::abs(Client.X - FDragFrom.X) < threshold && std::abs(Client.Y - FDragFrom.Y) < threshold) return;
+    FDragPending = false;
+    FDragActive = true;
+    TDragObject* dragObject = nullptr;
+    DoStartDrag(dragObject);
+    if (!alive.Alive() || !FDragActive) return;
+  }
+  TPoint at;
+  TControl* target = DragTargetAt(Client, at);
+  const bool same = FDragTarget && FDragTarget->Alive() && target == FDragTargetControl;
+  if (!same) {
+    if (FDragTarget && FDragTarget->Alive()) {
+      TPoint left = FDragTargetControl->ScreenToClient(ClientToScreen(Client));
+      FDragTargetControl->DoDragOver(this, left.X, left.Y, dsDragLeave);
+      if (!alive.Alive()) return;
+    }
+    FDragTarget = target ? std::make_unique<TComponentTracker>(target) : nullptr;
+    FDragTargetControl = target;
+  }
+  FDragAccepted = target && target->DoDragOver(this, at.X, at.Y, same ? dsDragMove : dsDragEnter);
+  if (!alive.Alive()) return;
+  if (TNativeWindow* window = NativeWindow()) window->SetCursor(FDragAccepted ? DragCursor() : crNoDrop);
+}
+
+void TCustomEdit::DragRelease(TPoint Client) {
+  TComponentTracker alive(this);
+  FDragActive = false;
+  TControl* target = FDragTarget && FDragTarget->Alive() ? FDragTargetControl : nullptr;
+  FDragTarget.reset();
+  FDragTargetControl = nullptr;
+  const bool accepted = target && std::exchange(FDragAccepted, false);
+  TPoint at = accepted ? target->ScreenToClient(ClientToScreen(Client)) : TPoint{0, 0};
+  if (accepted) {
+    TComponentTracker targetAlive(target);
+    target->DoDragDrop(this, at.X, at.Y);
+    if (!alive.Alive()) return;
+    if (!targetAlive.Alive()) target = nullptr;
+  }
+  DoEndDrag(accepted ? target : nullptr, at.X, at.Y);
+  if (!alive.Alive()) return;
+  if (TNativeWindow* window = NativeWindow()) window->SetCursor(Cursor() != crDefault ? Cursor() : ClassCursor());
 }
 
 void TCustomEdit::RunAction(TEditAction Action) {
@@ -496,7 +694,10 @@ void TCustomEdit::FocusChanged(bool Focused) {
   TNativeWindow* window = NativeWindow();
   if (Focused) {
     RestartCaretBlink();
-    if (window) window->SetImeFocus(true);
+    if (window) {
+      window->SetImeInput(ImeInputOf(ImeMode()));
+      window->SetImeFocus(true);
+    }
     UpdateImeArea();
   } else {
     StopCaretBlink();

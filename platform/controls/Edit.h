@@ -7,10 +7,15 @@
 
 #include "controls/Controls.h"
 #include "controls/EditLayout.h"
+#include "controls/Forms.h"
+#include "controls/Menus.h"
 #include "controls/EditText.h"
 
 // Edit window styles: only digits may be typed.
 constexpr Cardinal ES_NUMBER = 0x2000;
+
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+ENUM_NAMES(TEditCharCase, "ecNormal", "ecUpperCase", "ecLowerCase");
 
 // Positions count UTF-16 units and never fall inside a surrogate pair (see
 // TEditText).
@@ -64,6 +69,23 @@ class TCustomEdit : public TWinControl {
   virtual void SetPasswordChar(Char Value);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
+  // bsNone: no frame, and no room kept for one.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  // Typed, pasted and assigned text is folded to this case, and so is the
+  // text there is when it changes.
+  TEditCharCase CharCase() const { return FCharCase; }
+  void SetCharCase(TEditCharCase Value);
+  // Kept for form resources: the text is Unicode throughout, with no OEM
+  // code page to pass through.
+  bool OEMConvert() const { return FOEMConvert; }
+  void SetOEMConvert(bool Value) { FOEMConvert = Value; }
+  // Tells the input method at once when the box has the focus.
+  void SetImeMode(TImeMode Value) override;
+  // With a single border, the height follows the font: it is set when
+  // AutoSize is switched on and whenever the font's line height changes;
+  // a height given in between stays.
+  void SetAutoSize(bool Value) override;
 
   // After every change of the text, typed or assigned.
   // An entry with the text (masked for a password), caret and selection.
@@ -97,6 +119,14 @@ class TCustomEdit : public TWinControl {
   // A click ends the composition: the input method drops it.
   void EndComposition();
   void ShowContextMenu(TMessage& Message);
+  // Dragging the selection (DragMode dmAutomatic): a press on it waits
+  // for the pointer to move a few pixels, then the drag events follow the
+  // pointer over the form's controls until the release drops it.
+  bool InSelection(Integer X) const;
+  void DragMove(TPoint Client);
+  void DragRelease(TPoint Client);
+  // The control under Client (ours) and the position in its client area.
+  TControl* DragTargetAt(TPoint Client, TPoint& At) const;
   void RunAction(TEditAction Action);
 
   void Cut();
@@ -108,6 +138,9 @@ class TCustomEdit : public TWinControl {
   void DeleteForward();
   void Type(const String& Chars);
 
+  // Sets the height from the font (see SetAutoSize); Always: also when
+  // the line height is the one it was set from.
+  void AdjustHeight(bool Always);
   // After the text changed: lays it out again and shows the caret.
   void TextChanged();
   // After the user changed the text: TextChanged, then OnChange.
@@ -137,6 +170,11 @@ class TCustomEdit : public TWinControl {
   bool FAutoSelect = true;
   bool FHideSelection = true;
   bool FReadOnly = false;
+  TBorderStyle FBorderStyle = bsSingle;
+  TEditCharCase FCharCase = ecNormal;
+  bool FOEMConvert = false;
+  // The font's line height the height was last set from; 0 for none.
+  Integer FAutoLineHeight = 0;
   TNotifyEvent FOnChange;
 
   // The first half of a character that arrives in two messages.
@@ -144,6 +182,15 @@ class TCustomEdit : public TWinControl {
   // Ctrl+Backspace acted on its key-down; its character must not delete too.
   bool FSkipBackspaceChar = false;
   bool FDragging = false;
+  // A press on the selection that may start a drag, and where it was.
+  bool FDragPending = false;
+  TPoint FDragFrom;
+  // The drag on the way: the control under the pointer (tracked, as the
+  // drag events may free it) and whether it takes the drop.
+  bool FDragActive = false;
+  std::unique_ptr<TComponentTracker> FDragTarget;
+  TControl* FDragTargetControl = nullptr;
+  bool FDragAccepted = false;
   TTimerHandle FCaretTimer = 0;
   bool FCaretOn = false;
   // How long the current phase lasts, and how long the caret has blinked.
@@ -165,16 +212,35 @@ void PublishEditProperties(TClassBuilder<T>& B, F PublishText) {
   B.Property("Align", &T::Align, &T::SetAlign, alNone)
       .Property("Anchors", &T::Anchors, &T::SetAnchors, TAnchors{akLeft, akTop})
       .Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect, true)
+      .Property("AutoSize", &T::AutoSize, &T::SetAutoSize, true)
+      .Property("BevelEdges", &T::BevelEdges, &T::SetBevelEdges, TBevelEdges{beLeft, beTop, beRight, beBottom})
+      .Property("BevelInner", &T::BevelInner, &T::SetBevelInner, bvRaised)
+      .Property("BevelKind", &T::BevelKind, &T::SetBevelKind, bkNone)
+      .Property("BevelOuter", &T::BevelOuter, &T::SetBevelOuter, bvLowered)
+      .Property("BevelWidth", &T::BevelWidth, &T::SetBevelWidth, 1)
+      .StoredProperty("BiDiMode", &T::BiDiMode, &T::SetBiDiMode, &T::IsBiDiModeStored)
+      .Property("BorderStyle", &T::BorderStyle, &T::SetBorderStyle, bsSingle)
+      .Property("CharCase", &T::CharCase, &T::SetCharCase, ecNormal)
       .Property("Color", &T::Color, &T::SetColor, clWindow)
+      .Object("Constraints", &T::Constraints)
       .Property("Cursor", &T::Cursor, &T::SetCursor, crDefault)
+      .Property("DoubleBuffered", &T::DoubleBuffered, &T::SetDoubleBuffered, false)
+      .Property("DragCursor", &T::DragCursor, &T::SetDragCursor, crDrag)
+      .Property("DragKind", &T::DragKind, &T::SetDragKind, dkDrag)
+      .Property("DragMode", &T::DragMode, &T::SetDragMode, dmManual)
       .Property("Enabled", &T::Enabled, &T::SetEnabled, true)
       .Property("HideSelection", &T::HideSelection, &T::SetHideSelection, true)
       .Property("Hint", &T::Hint, &T::SetHint)
+      .Property("ImeMode", &T::ImeMode, &T::SetImeMode, imDontCare)
+      .Property("ImeName", &T::ImeName, &T::SetImeName)
       .Property("MaxLength", &T::MaxLength, &T::SetMaxLength, 0)
+      .Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert, false)
+      .Property("ParentBiDiMode", &T::ParentBiDiMode, &T::SetParentBiDiMode, true)
       .Property("ParentColor", &T::ParentColor, &T::SetParentColor, false)
       .Property("ParentFont", &T::ParentFont, &T::SetParentFont, true)
       .Property("ParentShowHint", &T::ParentShowHint, &T::SetParentShowHint, true)
       .Property("PasswordChar", &T::PasswordChar, &T::SetPasswordChar, Char{0})
+      .Property("PopupMenu", &T::PopupMenu, &T::SetPopupMenu)
       .Property("ReadOnly", &T::ReadOnly, &T::SetReadOnly, false)
       .Property("ShowHint", &T::ShowHint, &T::SetShowHint, false)
       .Property("TabOrder", &T::TabOrder, &T::SetTabOrder);
@@ -183,17 +249,25 @@ void PublishEditProperties(TClassBuilder<T>& B, F PublishText) {
       .Property("Visible", &T::Visible, &T::SetVisible, true)
       .Property("OnChange", &T::OnChange, &T::SetOnChange)
       .Property("OnClick", &T::OnClick, &T::SetOnClick)
+      .Property("OnContextPopup", &T::OnContextPopup, &T::SetOnContextPopup)
       .Property("OnDblClick", &T::OnDblClick, &T::SetOnDblClick)
+      .Property("OnDragDrop", &T::OnDragDrop, &T::SetOnDragDrop)
+      .Property("OnDragOver", &T::OnDragOver, &T::SetOnDragOver)
+      .Property("OnEndDock", &T::OnEndDock, &T::SetOnEndDock)
+      .Property("OnEndDrag", &T::OnEndDrag, &T::SetOnEndDrag)
       .Property("OnEnter", &T::OnEnter, &T::SetOnEnter)
       .Property("OnExit", &T::OnExit, &T::SetOnExit)
       .Property("OnKeyDown", &T::OnKeyDown, &T::SetOnKeyDown)
       .Property("OnKeyPress", &T::OnKeyPress, &T::SetOnKeyPress)
       .Property("OnKeyUp", &T::OnKeyUp, &T::SetOnKeyUp)
+      .Property("OnMouseActivate", &T::OnMouseActivate, &T::SetOnMouseActivate)
       .Property("OnMouseDown", &T::OnMouseDown, &T::SetOnMouseDown)
       .Property("OnMouseEnter", &T::OnMouseEnter, &T::SetOnMouseEnter)
       .Property("OnMouseLeave", &T::OnMouseLeave, &T::SetOnMouseLeave)
       .Property("OnMouseMove", &T::OnMouseMove, &T::SetOnMouseMove)
-      .Property("OnMouseUp", &T::OnMouseUp, &T::SetOnMouseUp);
+      .Property("OnMouseUp", &T::OnMouseUp, &T::SetOnMouseUp)
+      .Property("OnStartDock", &T::OnStartDock, &T::SetOnStartDock)
+      .Property("OnStartDrag", &T::OnStartDrag, &T::SetOnStartDrag);
 }
 
 void RegisterEditClasses();

@@ -446,7 +446,13 @@ Integer TEditLayout::Top(const TRect& Area) const {
   return Area.Top + std::max(0, (Area.Height() - Line().Height) / 2);
 }
 
-TPoint TEditLayout::Origin(const TRect& Area) const { return {Area.Left - FScrollX, Top(Area)}; }
+Integer TEditLayout::Indent(const TRect& Area) const {
+  if (!FRightAligned) return 0;
+  const TLine& line = Line();
+  return std::max(0, Area.Width() - 1 - line.X(LengthOf(line.Text)));
+}
+
+TPoint TEditLayout::Origin(const TRect& Area) const { return {Area.Left + Indent(Area) - FScrollX, Top(Area)}; }
 
 TRect TEditLayout::CaretRect(const TRect& Area) const {
   const TPoint origin = Origin(Area);
@@ -463,7 +469,7 @@ TRect TEditLayout::SelectionRect(const TRect& Area) const {
 
 Integer TEditLayout::IndexAt(const TRect& Area, Integer X, bool Nearest) const {
   const TLine& line = Line();
-  const Integer x = X - Area.Left + FScrollX;
+  const Integer x = X - Origin(Area).X;
   const Integer n = LengthOf(line.Text);
   // In pieces the line runs left to right, so the answer lies in the piece
   // under x or next to it.

@@ -41,6 +41,11 @@ class TEditLayout {
   const String& Preedit() const { return FPreedit; }
   void SetPreedit(const String& Text, Integer Cursor);
 
+  // A line narrower than its area ends at the area's right edge (less a
+  // pixel for the caret) in place of starting at its left.
+  bool RightAligned() const { return FRightAligned; }
+  void SetRightAligned(bool Value) { FRightAligned = Value; }
+
   // Where the line's top left is drawn.
   TPoint Origin(const TRect& Area) const;
   TRect CaretRect(const TRect& Area) const;
@@ -67,6 +72,8 @@ class TEditLayout {
   Integer TextIndex(Integer ShownIndex) const;
   Integer ShownCaret() const;
   Integer Top(const TRect& Area) const;
+  // How far right alignment moves the line in Area.
+  Integer Indent(const TRect& Area) const;
 
   const TEditText& FText;
   TFont* const FFont;
@@ -74,6 +81,7 @@ class TEditLayout {
   String FPreedit;
   Integer FPreeditCursor = 0;
   Integer FScrollX = 0;
+  bool FRightAligned = false;
   // The line as last laid out, and whether the text changed since.
   mutable std::unique_ptr<TLine> FLine;
   mutable bool FStale = true;

@@ -191,6 +191,14 @@ void TNativeBridge::MouseMove(TPoint Client, TShiftState Shift) {
   SendMouse(capture ? capture : WindowAt(Client), WM_MOUSEMOVE, Client, KeysFromShift(Shift));
 }
 
+bool TNativeBridge::MouseActivate(TWinControl* Window, TMouseButton Button, TPoint Client, TShiftState Shift,
+                                  LRESULT Hit) {
+  TComponentTracker alive(Window);
+  TPoint at = Window->ScreenToClient(FForm.ClientToScreen(Client));
+  TMouseActivate answer = Window->DoMouseActivate(Button, Shift, at.X, at.Y, static_cast<Integer>(Hit));
+  return alive.Alive() && answer != maActivateAndEat && answer != maNoActivateAndEat;
+}
+
 void TNativeBridge::MouseDown(TMouseButton Button, TPoint Client, TShiftState Shift, bool Double) {
   FForm.SetMouseControl(MouseTarget(Client));
   WPARAM keys = KeysFromShift(Shift);
@@ -215,7 +223,9 @@ void TNativeBridge::MouseDown(TMouseButton Button, TPoint Client, TShiftState Sh
       return;
     }
     if (hit != HTCLIENT) return;
-  } else if (window->CanFocus() && FForm.ActiveControl() != window) {
+  }
+  if (!FForm.Active() && !MouseActivate(window, Button, Client, Shift, hit)) return;
+  if (window != &FForm && window->CanFocus() && FForm.ActiveControl() != window) {
     TComponentTracker alive(window);
     window->SetFocus();
     if (!alive.Alive()) return;

@@ -53,6 +53,9 @@ class TNativeBridge final : public INativeWindowSink {
   void StateChanged(TWindowState State);
   void Activate(bool Active);
   void MouseMove(TPoint Client, TShiftState Shift);
+  // A press on an inactive window: the window under it hears of it first
+  // (OnMouseActivate) and may eat it. False when the press goes no further.
+  bool MouseActivate(TWinControl* Window, TMouseButton Button, TPoint Client, TShiftState Shift, LRESULT Hit);
   void MouseDown(TMouseButton Button, TPoint Client, TShiftState Shift, bool Double);
   void MouseUp(TMouseButton Button, TPoint Client, TShiftState Shift);
   void MouseLeave();

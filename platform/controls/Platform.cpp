@@ -1,8 +1,10 @@
 #include "controls/Platform.h"
 
+#include "controls/ActnList.h"
 #include "controls/Controls.h"
 #include "controls/ExtCtrls.h"
 #include "controls/Forms.h"
+#include "controls/Menus.h"
 #include "controls/StdCtrls.h"
 #include "controls/WebBrowser.h"
 #include "core/TypInfo.h"
@@ -13,6 +15,8 @@ void RegisterPlatformClasses() {
     RegisterCoreClasses();
     RegisterGraphicsClasses();
     RegisterControlsClasses();
+    RegisterMenusClasses();
+    RegisterActnListClasses();
     RegisterFormsClasses();
     RegisterStdCtrlsClasses();
     RegisterEditClasses();

@@ -78,6 +78,10 @@ void TWinControl::DefaultHandler(TMessage& Message) {
       for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->Perform(CM_PARENTCOLORCHANGED, 0, 0);
       Invalidate();
       break;
+    case CM_BIDIMODECHANGED:
+      for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+      Invalidate();
+      break;
     case WM_NCPAINT:
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -107,6 +111,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
   AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
   AControl->Perform(CM_SHOWHINTCHANGED, 0, 0);
+  AControl->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
   AControl->Invalidate();
   if (AControl->Align() != alNone) Realign();
 }

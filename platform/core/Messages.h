@@ -78,6 +78,9 @@ constexpr Cardinal CM_EXIT = CM_BASE + 28;
 constexpr Cardinal CM_SHOWHINTCHANGED = CM_BASE + 36;
 // The top-level window was shown or hidden: sent to every windowed control.
 constexpr Cardinal CM_SHOWINGCHANGED = CM_BASE + 37;
+// A control's BiDiMode changed: it tells its children with the second.
+constexpr Cardinal CM_BIDIMODECHANGED = CM_BASE + 60;
+constexpr Cardinal CM_PARENTBIDIMODECHANGED = CM_BASE + 61;
 // The input method's text being composed changed: wParam is the cursor
 // inside it, lParam points to the String.
 constexpr Cardinal CM_IMEPREEDIT = CM_BASE + 200;

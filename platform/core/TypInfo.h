@@ -248,6 +248,12 @@ class TClassBuilder {
                                 bool (C::*Stored)() const) {
     return Add<R>(Name, Getter, Setter, std::optional<std::decay_t<R>>(), Stored);
   }
+  template <class R, class C, class S, class D>
+  TClassBuilder& StoredProperty(const char* Name, R (C::*Getter)() const, S Setter, bool (C::*Stored)() const,
+                                D Default) {
+    using V = std::decay_t<R>;
+    return Add<R>(Name, Getter, Setter, std::optional<V>(static_cast<V>(Default)), Stored);
+  }
   // An object property read-only from the resource's view: its
   // sub-properties are set on the object the getter returns.
   template <class R, class C>

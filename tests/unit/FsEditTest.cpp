@@ -432,6 +432,7 @@ TEST_F(FsEditTest, FormResourceStoresTextOnlyWithoutTheTip) {
 
 TEST_F(FsEditTest, GoldenPictures) {
   TFsEdit* e = NewBox();
+  e->SetAutoSize(false);  // the pictures are of a 24-pixel box, whatever its fonts
   e->TipFont()->SetName(u"宋体");
   e->TipFont()->SetHeight(-12);
   e->Font()->SetHeight(-13);

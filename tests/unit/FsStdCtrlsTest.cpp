@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FormFixture.h"
+#include "controls/ActnList.h"
 #include "GoldenImage.h"
 #include "TestPng.h"
 #include "TestSurface.h"
@@ -862,4 +863,88 @@ TEST_F(FsImageButtonTest, StatesMatchGolden) {
   cr.reset();
   cairo_surface_flush(strip.get());
   EXPECT_TRUE(MatchesGolden(strip.get(), "fs_image_button_states"));
+}
+
+namespace {
+
+// Counts an action's OnExecute and OnUpdate, and may change the action in
+// its OnUpdate as a form does.
+struct TActionProbe : TObject {
+  int Executes = 0, Updates = 0;
+  std::function<void(TCustomAction*)> OnUpdate;
+  void Execute(TObject*) { ++Executes; }
+  void Update(TObject* Sender) {
+    ++Updates;
+    if (OnUpdate) OnUpdate(static_cast<TCustomAction*>(Sender));
+  }
+};
+
+}  // namespace
+
+TEST_F(FsImageButtonTest, AnActionLendsTheButtonItsLookAndRunsOnClick) {
+  auto* b = AddButton();
+  auto* list = new TActionList(Form);
+  auto* action = new TAction(Form);
+  action->SetActionList(list);
+  TActionProbe probe;
+  action->SetOnExecute(Event<&TActionProbe::Execute>(&probe));
+  action->SetOnUpdate(Event<&TActionProbe::Update>(&probe));
+  action->SetCaption(u"Go");
+  action->SetHint(u"Looks it up");
+  b->SetAction(action);
+  EXPECT_EQ(b->Caption(), u"Go");
+  EXPECT_EQ(b->Hint(), u"Looks it up");
+
+  // Later changes of the action flow to the button, each as it happens.
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::function<bool()> shown;
+  } cases[] = {
+      {"caption", [&] { action->SetCaption(u"Query"); }, [&] { return b->Caption() == u"Query"; }},
+      {"hint", [&] { action->SetHint(u"New hint"); }, [&] { return b->Hint() == u"New hint"; }},
+      {"disabled", [&] { action->SetEnabled(false); }, [&] { return !b->Enabled(); }},
+      {"enabled", [&] { action->SetEnabled(true); }, [&] { return b->Enabled(); }},
+      {"hidden", [&] { action->SetVisible(false); }, [&] { return !b->Visible(); }},
+      {"shown", [&] { action->SetVisible(true); }, [&] { return b->Visible(); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_TRUE(c.shown()) << c.name;
+  }
+  // A caption the button was given itself is no longer the action's.
+  b->SetCaption(u"Own");
+  action->SetCaption(u"Later");
+  EXPECT_EQ(b->Caption(), u"Own");
+
+  THeadlessWindow& w = Show();
+  w.Click(30, 20);
+  EXPECT_EQ(probe.Executes, 1) << "a click executes the action";
+  action->SetEnabled(false);
+  w.Click(30, 20);
+  EXPECT_EQ(probe.Executes, 1) << "a disabled action does not run";
+  action->SetEnabled(true);
+  TClickProbe own;
+  b->SetOnClick(Event<&TClickProbe::Click>(&own));
+  w.Click(30, 20);
+  EXPECT_EQ(own.Clicks, 1) << "the button's own OnClick goes first";
+  EXPECT_EQ(probe.Executes, 1);
+  b->SetOnClick(nullptr);
+
+  // OnUpdate runs when the loop goes idle, not while events wait.
+  probe.Updates = 0;
+  probe.OnUpdate = [](TCustomAction* A) { A->SetEnabled(false); };
+  Headless().Post([] {});
+  Application->HandleMessage();
+  EXPECT_EQ(probe.Updates, 0) << "an event waited";
+  Application->HandleMessage();
+  EXPECT_EQ(probe.Updates, 1);
+  EXPECT_FALSE(b->Enabled()) << "what OnUpdate set reaches the button";
+
+  // An action freed first leaves no link behind.
+  delete action;
+  EXPECT_EQ(b->Action(), nullptr);
+  w.Click(30, 20);
+  Application->HandleMessage();
+  EXPECT_EQ(list->ActionCount(), 0);
 }

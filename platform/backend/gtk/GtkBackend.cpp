@@ -113,6 +113,8 @@ bool TGtkBackend::HandleMessage() {
   return true;
 }
 
+bool TGtkBackend::MessagesPending() { return g_main_context_pending(nullptr); }
+
 void TGtkBackend::ProcessMessages() {
   while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
 }

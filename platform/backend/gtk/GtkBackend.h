@@ -28,6 +28,7 @@ class TGtkBackend : public TBackend {
   void StopTimer(TTimerHandle Handle) override;
   void Post(std::function<void()> Work) override;
   bool HandleMessage() override;
+  bool MessagesPending() override;
   void ProcessMessages() override;
   Integer MessageBox(TNativeWindow* Owner, const String& Text, const String& Caption, Cardinal Type) override;
   bool ShellOpen(const String& Uri) override;

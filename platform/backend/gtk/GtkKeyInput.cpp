@@ -50,10 +50,18 @@ void TGtkKeyInput::SetImeCursorArea(const TRect& Client) {
 
 void TGtkKeyInput::ResetIme() { gtk_im_context_reset(FIme.get()); }
 
+void TGtkKeyInput::SetImeInput(TImeInput Input) {
+  if (FImeInput == Input) return;
+  FImeInput = Input;
+  g_object_set(FIme.get(), "input-purpose",
+               Input == iiLatin ? GTK_INPUT_PURPOSE_ALPHA : GTK_INPUT_PURPOSE_FREE_FORM, nullptr);
+  UpdateImeFocus();
+}
+
 void TGtkKeyInput::FocusWidgetChanged(GtkWidget*) { UpdateImeFocus(); }
 
 void TGtkKeyInput::UpdateImeFocus() {
-  bool wanted = FImeWanted && FActive && !WebViewHasKeyboard();
+  bool wanted = FImeWanted && FImeInput != iiNone && FActive && !WebViewHasKeyboard();
   if (wanted == FImeFocused) return;
   FImeFocused = wanted;
   if (wanted) {

@@ -27,6 +27,9 @@ class TGtkKeyInput {
   void SetImeFocus(bool Focused);
   void SetImeCursorArea(const TRect& Client);
   void ResetIme();
+  // iiNone keeps the input method away from the keys; iiLatin asks it
+  // for letters only (its purpose), iiText for any text.
+  void SetImeInput(TImeInput Input);
 
  private:
   bool KeyPress(GdkEventKey* Event);
@@ -56,6 +59,7 @@ class TGtkKeyInput {
   // Physical keys held down, to tell auto-repeat from a new press.
   std::set<guint16> FKeysDown;
   bool FImeWanted = false;
+  TImeInput FImeInput = iiText;
   bool FImeFocused = false;
   bool FComposing = false;
   // While a key goes through the input method: what it committed and

@@ -123,6 +123,10 @@ const char* CursorName(TCursor Cursor) {
       return "ew-resize";
     case crHourGlass:
       return "wait";
+    case crDrag:
+      return "grabbing";
+    case crNoDrop:
+      return "no-drop";
     case crNo:
       return "not-allowed";
     case crAppStart:
@@ -401,6 +405,8 @@ void TGtkWindow::SetImeFocus(bool Focused) { FKeyInput->SetImeFocus(Focused); }
 void TGtkWindow::SetImeCursorArea(const TRect& Client) { FKeyInput->SetImeCursorArea(Client); }
 
 void TGtkWindow::ResetIme() { FKeyInput->ResetIme(); }
+
+void TGtkWindow::SetImeInput(TImeInput Input) { FKeyInput->SetImeInput(Input); }
 
 std::unique_ptr<TNativeWebView> TGtkWindow::CreateWebView() {
   return std::make_unique<TGtkWebView>(GTK_OVERLAY(FOverlay.get()), FBackend.WebSession().TakeView());

@@ -38,6 +38,7 @@ class TGtkWindow : public TNativeWindow {
   void SetImeFocus(bool Focused) override;
   void SetImeCursorArea(const TRect& Client) override;
   void ResetIme() override;
+  void SetImeInput(TImeInput Input) override;
   std::unique_ptr<TNativeWebView> CreateWebView() override;
   void PreloadWebView() override;
   Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) override;

@@ -283,6 +283,11 @@ bool THeadlessBackend::HandleMessage() {
   return false;
 }
 
+bool THeadlessBackend::MessagesPending() {
+  if (!FPosted.empty()) return true;
+  return std::any_of(FWindows.begin(), FWindows.end(), [](THeadlessWindow* w) { return w->UpdatePending(); });
+}
+
 void THeadlessBackend::ProcessMessages() {
   while (HandleMessage()) {
   }

@@ -34,6 +34,7 @@ class THeadlessWindow : public TNativeWindow {
   void SetImeFocus(bool Focused) override { FImeFocus = Focused; }
   void SetImeCursorArea(const TRect& Client) override { FImeArea = Client; }
   void ResetIme() override { ++FImeResets; }
+  void SetImeInput(TImeInput Input) override { FImeInput = Input; }
   std::unique_ptr<TNativeWebView> CreateWebView() override;
   void PreloadWebView() override;
   Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) override {
@@ -57,6 +58,7 @@ class THeadlessWindow : public TNativeWindow {
   bool ImeFocus() const { return FImeFocus; }
   const TRect& ImeArea() const { return FImeArea; }
   int ImeResets() const { return FImeResets; }
+  TImeInput ImeInput() const { return FImeInput; }
   struct TDrag {
     Integer HitCode;  // HTCAPTION for a move
     TPoint Screen;
@@ -120,6 +122,7 @@ class THeadlessWindow : public TNativeWindow {
   bool FImeFocus = false;
   TRect FImeArea;
   int FImeResets = 0;
+  TImeInput FImeInput = iiText;
   std::vector<TDrag> FDrags;
   int FPresents = 0;
   Integer FScale = 1;
@@ -163,6 +166,7 @@ class THeadlessBackend : public TBackend {
   void StopTimer(TTimerHandle Handle) override;
   void Post(std::function<void()> Work) override { FPosted.push_back(std::move(Work)); }
   bool HandleMessage() override;
+  bool MessagesPending() override;
   void ProcessMessages() override;
   Integer MessageBox(TNativeWindow* Owner, const String& Text, const String& Caption, Cardinal Type) override;
   bool ShellOpen(const String& Uri) override;
