@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +22,8 @@ namespace {
 constexpr Integer kPiecedFrom = 256;
 // Laid-out pieces kept for drawing, at most (a box shows a few dozen).
 constexpr std::size_t kDrawnAtMost = 256;
+// A line that shows something other than the text as it is.
+constexpr std::uint64_t kNotPlain = ~std::uint64_t{0};
 
 Integer LengthOf(const String& S) { return static_cast<Integer>(S.size()); }
 
@@ -163,8 +166,12 @@ struct TEditLayout::TLine {
   std::vector<Integer> Starts;
   std::vector<Int64> Offsets;
   int Ascent = 0;
+  int Descent = 0;
   Integer Height = 0;
   Integer PreeditStart = 0;
+  // The count of the text's changes that Text shows, when it shows the
+  // text as it is (no composition, no password); else kNotPlain.
+  std::uint64_t Changes = kNotPlain;
   TFontDescriptionPtr Font;
   TFontOptionsPtr Options;
   double Resolution = 0;
@@ -193,6 +200,9 @@ struct TEditLayout::TLine {
   // Puts Part, laid out from From, in place of pieces [K0, K1), which
   // held the text up to OldTo.
   void Splice(std::size_t K0, std::size_t K1, Integer From, Integer OldTo, TPart&& Part);
+  // Text, already changed, had Removed units at From before: lays out
+  // again the pieces that held them.
+  void Edited(Integer From, Integer Removed, Integer Inserted, HFONT Font);
   void Measure();
 };
 
@@ -272,9 +282,13 @@ void TEditLayout::TLine::Splice(std::size_t K0, std::size_t K1, Integer From, In
   // The pieces after the part move by as much as it grew.
   Integer length = 0;
   Int64 width = 0;
+  // The line's height is measured again over all pieces only when a piece
+  // that reached its top or bottom goes.
+  bool lostEdge = false;
   for (std::size_t k = K0; k < K1; ++k) {
     length -= Pieces[k].Length;
     width -= Pieces[k].Width;
+    lostEdge |= Pieces[k].Ascent >= Ascent || Pieces[k].Descent >= Descent;
   }
   std::vector<Integer> starts;
   std::vector<Int64> offsets;
@@ -294,7 +308,35 @@ void TEditLayout::TLine::Splice(std::size_t K0, std::size_t K1, Integer From, In
   const std::size_t after = K0 + Part.Pieces.size();
   for (std::size_t k = after; k < Starts.size(); ++k) Starts[k] += length;
   for (std::size_t k = after; k < Offsets.size(); ++k) Offsets[k] += width;
-  Measure();
+  if (lostEdge) {
+    Measure();
+    return;
+  }
+  for (std::size_t k = K0; k < after; ++k) {
+    Ascent = std::max(Ascent, Pieces[k].Ascent);
+    Descent = std::max(Descent, Pieces[k].Descent);
+  }
+  Height = PixelsUp(Int64{Ascent} + Descent);
+}
+
+void TEditLayout::TLine::Edited(Integer From, Integer Removed, Integer Inserted, HFONT Font) {
+  const Integer delta = Inserted - Removed;
+  const Integer oldEnd = From + Removed;
+  // From the piece before the change to the first boundary after it: both
+  // depend only on characters that stayed.
+  const std::size_t k0 = From > 0 ? PieceAt(From - 1) : 0;
+  const auto pieceStarts = Starts.begin() + static_cast<std::ptrdiff_t>(Count());
+  const std::size_t k1 = static_cast<std::size_t>(std::upper_bound(Starts.begin(), pieceStarts, oldEnd) - Starts.begin());
+  const Integer from = Starts[k0];
+  const Integer to = k1 < Count() ? Starts[k1] + delta : LengthOf(Text);
+  TPart part = LayOut(from, to, Font);
+  // A piece laid out alone is drawn as it was measured (while few wait to
+  // be drawn: edits may come faster than paints).
+  if (part.Layout && !Font->Underline && !Font->StrikeOut && Drawn.size() < kDrawnAtMost) {
+    Drawn.emplace(Text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
+                  std::move(part.Layout));
+  }
+  Splice(k0, k1, from, to - delta, std::move(part));
 }
 
 void TEditLayout::TLine::Measure() {
@@ -304,6 +346,7 @@ void TEditLayout::TLine::Measure() {
     descent = std::max(descent, piece.Descent);
   }
   Ascent = ascent;
+  Descent = descent;
   Height = PixelsUp(Int64{ascent} + descent);
 }
 
@@ -348,60 +391,70 @@ void TEditLayout::ShownText(String& Out) const {
 const TEditLayout::TLine& TEditLayout::Line() const {
   if (FLine && !FStale) return *FLine;
   FStale = false;
-  // The text shown before goes on as the room for the next one.
-  String text = FLine ? std::move(FLine->Spare) : String();
-  ShownText(text);
   HFONT font = FFont->Handle();
   PangoContext* context = TextContext(nullptr);
   const cairo_font_options_t* options = pango_cairo_context_get_font_options(context);
   const double resolution = pango_cairo_context_get_resolution(context);
-  const bool pieceable = LengthOf(text) >= kPiecedFrom;
 
   // Only what changed since the last time is laid out again, when the line
   // is in pieces and the font and how it is drawn are the same.
-  if (FLine && FLine->Pieced && pieceable && pango_font_description_equal(FLine->Font.get(), font->Description) &&
+  if (FLine && FLine->Pieced && pango_font_description_equal(FLine->Font.get(), font->Description) &&
       FLine->Resolution == resolution &&
       (options ? FLine->Options && cairo_font_options_equal(FLine->Options.get(), options) : !FLine->Options)) {
     TLine& line = *FLine;
-    const std::size_t prefix = CommonHead(line.Text, text);
-    const std::size_t suffix = CommonTail(line.Text, text, std::min(line.Text.size(), text.size()) - prefix);
-    const std::u16string_view changed = std::u16string_view(text).substr(prefix, text.size() - suffix - prefix);
-    if (!ReordersLine(changed)) {
-      if (prefix != line.Text.size() || prefix != text.size()) {
-        const Integer delta = LengthOf(text) - LengthOf(line.Text);
-        const Integer oldEnd = LengthOf(line.Text) - static_cast<Integer>(suffix);
-        // From the piece before the change to the first boundary after
-        // it: both depend only on characters that stayed.
-        const std::size_t k0 = prefix > 0 ? line.PieceAt(static_cast<Integer>(prefix) - 1) : 0;
-        const auto pieceStarts = line.Starts.begin() + static_cast<std::ptrdiff_t>(line.Count());
-        const std::size_t k1 = static_cast<std::size_t>(std::upper_bound(line.Starts.begin(), pieceStarts, oldEnd) -
-                                                        line.Starts.begin());
-        const Integer from = line.Starts[k0];
-        const Integer to = k1 < line.Count() ? line.Starts[k1] + delta : LengthOf(text);
+    const bool plain = !FPasswordChar && FPreedit.empty();
+    // One edit since the line was laid out: it says where the line changed,
+    // so the text need not be shown and compared whole.
+    if (plain && line.Changes != kNotPlain && line.Changes + 1 == FText.Changes()) {
+      const TEditText::TChange& change = FText.LastChange();
+      const std::u16string_view inserted = std::u16string_view(FText.Text()).substr(
+          static_cast<std::size_t>(change.From), static_cast<std::size_t>(change.Inserted));
+      if (FText.Length() >= kPiecedFrom && !ReordersLine(inserted)) {
+        String shown;
+        Shown(inserted, shown);
+        line.Text.replace(static_cast<std::size_t>(change.From), static_cast<std::size_t>(change.Removed), shown);
+        line.Edited(change.From, change.Removed, change.Inserted, font);
+        line.Changes = FText.Changes();
+        line.PreeditStart = FText.SelStart();
+        return line;
+      }
+    }
+    // The text shown before goes on as the room for the next one.
+    String text = std::move(line.Spare);
+    ShownText(text);
+    if (LengthOf(text) >= kPiecedFrom) {
+      const std::size_t prefix = CommonHead(line.Text, text);
+      const std::size_t suffix = CommonTail(line.Text, text, std::min(line.Text.size(), text.size()) - prefix);
+      const std::u16string_view changed = std::u16string_view(text).substr(prefix, text.size() - suffix - prefix);
+      if (!ReordersLine(changed)) {
+        const Integer removed = LengthOf(line.Text) - static_cast<Integer>(prefix + suffix);
         std::swap(line.Text, text);
         line.Spare = std::move(text);
-        TLine::TPart part = line.LayOut(from, to, font);
-        // A piece laid out alone is drawn as it was measured (while few
-        // wait to be drawn: edits may come faster than paints).
-        if (part.Layout && !font->Underline && !font->StrikeOut && line.Drawn.size() < kDrawnAtMost) {
-          line.Drawn.emplace(line.Text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
-                             std::move(part.Layout));
+        if (removed != 0 || LengthOf(line.Text) != static_cast<Integer>(prefix + suffix)) {
+          line.Edited(static_cast<Integer>(prefix), removed, LengthOf(line.Text) - static_cast<Integer>(prefix + suffix),
+                      font);
         }
-        line.Splice(k0, k1, from, to - delta, std::move(part));
-      } else {
-        line.Spare = std::move(text);
+        line.Changes = plain ? FText.Changes() : kNotPlain;
+        line.PreeditStart = FText.SelStart();
+        return line;
       }
-      line.PreeditStart = FText.SelStart();
-      return line;
     }
+    return NewLine(std::move(text), font, options, resolution);
   }
+  String text;
+  ShownText(text);
+  return NewLine(std::move(text), font, options, resolution);
+}
+
+const TEditLayout::TLine& TEditLayout::NewLine(String&& Text, HFONT Font, const cairo_font_options_t* Options,
+                                               double Resolution) const {
   FLine = std::make_unique<TLine>();
-  FLine->Pieced = pieceable && !ReordersLine(text);
-  FLine->Text = std::move(text);
-  FLine->Font.reset(pango_font_description_copy(font->Description));
-  if (options) FLine->Options.reset(cairo_font_options_copy(options));
-  FLine->Resolution = resolution;
-  TLine::TPart whole = FLine->LayOut(0, LengthOf(FLine->Text), font);
+  FLine->Pieced = LengthOf(Text) >= kPiecedFrom && !ReordersLine(Text);
+  FLine->Text = std::move(Text);
+  FLine->Font.reset(pango_font_description_copy(Font->Description));
+  if (Options) FLine->Options.reset(cairo_font_options_copy(Options));
+  FLine->Resolution = Resolution;
+  TLine::TPart whole = FLine->LayOut(0, LengthOf(FLine->Text), Font);
   FLine->Pieces = std::move(whole.Pieces);
   FLine->Xs = std::move(whole.X);
   FLine->Starts.assign(1, 0);
@@ -411,6 +464,7 @@ const TEditLayout::TLine& TEditLayout::Line() const {
     FLine->Offsets.push_back(FLine->Offsets.back() + piece.Width);
   }
   FLine->Measure();
+  FLine->Changes = !FPasswordChar && FPreedit.empty() ? FText.Changes() : kNotPlain;
   FLine->PreeditStart = FText.SelStart();
   return *FLine;
 }

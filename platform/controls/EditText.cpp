@@ -109,7 +109,8 @@ void TEditText::SetMaxLength(Integer Value) {
 bool TEditText::SetText(const String& Value) {
   if (Value == FText) return false;
   FUndo.reset();
-  Apply({Value, 0, 0});
+  Splice(0, Length(), Value);
+  Select(0, 0);
   return true;
 }
 
@@ -117,8 +118,9 @@ bool TEditText::SetSelText(const String& Value) {
   const Integer from = SelStart(), to = SelEnd();
   if (from == to && Value.empty()) return false;
   FUndo.reset();
+  Splice(from, to, Value);
   const Integer caret = from + LengthOf(Value);
-  Apply({FText.substr(0, from) + Value + FText.substr(to), caret, caret});
+  Select(caret, caret);
   return true;
 }
 
@@ -213,26 +215,50 @@ bool TEditText::DeleteSelection() { return Replace(SelStart(), SelEnd(), {}, erN
 
 bool TEditText::Undo() {
   if (!FUndo) return false;
-  const TState previous = *FUndo;
-  FUndo = TState{FText, FAnchor, FCaret};
-  Apply(previous);
+  // The step turns into the one that redoes it.
+  TUndoStep& step = *FUndo;
+  String now = FText.substr(static_cast<std::size_t>(step.From), static_cast<std::size_t>(step.To - step.From));
+  Splice(step.From, step.To, step.Old);
+  const Integer anchor = step.Anchor, caret = step.Caret;
+  step.To = step.From + LengthOf(step.Old);
+  step.Old = std::move(now);
+  step.Anchor = FAnchor;
+  step.Caret = FCaret;
+  Select(anchor, caret);
   return true;
 }
 
 bool TEditText::Replace(Integer From, Integer To, const String& With, TEditRun Run) {
   if (From == To && With.empty()) return false;
-  if (Run == erNone || Run != FRun) FUndo = TState{FText, FAnchor, FCaret};
-  // In place: typing into a long text moves only what follows the caret.
-  FText.replace(static_cast<std::size_t>(From), static_cast<std::size_t>(To - From), With);
+  const auto at = [](Integer I) { return static_cast<std::size_t>(I); };
+  if (Run == erNone || Run != FRun || !FUndo) {
+    FUndo = TUndoStep{From, To, FText.substr(at(From), at(To - From)), FAnchor, FCaret};
+  } else {
+    // The run's step grows to hold this edit too; what it takes in around
+    // its part is still as it was before the run.
+    TUndoStep& step = *FUndo;
+    if (From < step.From) {
+      step.Old.insert(0, FText, at(From), at(step.From - From));
+      step.From = From;
+    }
+    if (To > step.To) {
+      step.Old.append(FText, at(step.To), at(To - step.To));
+      step.To = To;
+    }
+  }
+  FUndo->To += LengthOf(With) - (To - From);
+  Splice(From, To, With);
   const Integer caret = From + LengthOf(With);
   Select(caret, caret);
   FRun = Run;
   return true;
 }
 
-void TEditText::Apply(const TState& State) {
-  FText = State.Text;
-  Select(State.Anchor, State.Caret);
+void TEditText::Splice(Integer From, Integer To, std::u16string_view With) {
+  // In place: an edit in a long text moves only what follows it.
+  FText.replace(static_cast<std::size_t>(From), static_cast<std::size_t>(To - From), With);
+  FLastChange = {From, To - From, static_cast<Integer>(With.size())};
+  ++FChanges;
 }
 
 String PastedLine(const String& Text) {

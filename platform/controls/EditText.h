@@ -4,7 +4,9 @@
 // windows, keys, fonts or masking, so a table of cases can drive it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "core/System.h"
 
@@ -28,6 +30,17 @@ class TEditText {
   String SelText() const;
   bool HasSelection() const { return FAnchor != FCaret; }
   bool CanUndo() const { return FUndo.has_value(); }
+
+  // Where the text last changed: Removed units at From gave way to
+  // Inserted ones. Changes() counts the changes, so a reader that saw the
+  // text at one count knows it is this change away at the next.
+  struct TChange {
+    Integer From = 0;
+    Integer Removed = 0;
+    Integer Inserted = 0;
+  };
+  std::uint64_t Changes() const { return FChanges; }
+  const TChange& LastChange() const { return FLastChange; }
 
   // Most UTF-16 units that typing and pasting may leave; 0 for no limit.
   Integer MaxLength() const { return FMaxLength; }
@@ -77,22 +90,30 @@ class TEditText {
  private:
   // Which kind of edit the last one was.
   enum TEditRun { erNone, erTyping, erDeleting };
-  struct TState {
-    String Text;
+  // The step undo takes back: the text's [From, To) was Old, with the
+  // selection at Anchor and Caret. Only the part a step changed is kept,
+  // so a step in a long text costs no copy of it.
+  struct TUndoStep {
+    Integer From = 0;
+    Integer To = 0;
+    String Old;
     Integer Anchor = 0;
     Integer Caret = 0;
   };
 
   // [From, To) becomes With and the caret goes after it.
   bool Replace(Integer From, Integer To, const String& With, TEditRun Run);
-  void Apply(const TState& State);
+  // [From, To) becomes With, noted as the last change.
+  void Splice(Integer From, Integer To, std::u16string_view With);
 
   String FText;
   Integer FAnchor = 0;
   Integer FCaret = 0;
   Integer FMaxLength = 0;
-  std::optional<TState> FUndo;
+  std::optional<TUndoStep> FUndo;
   TEditRun FRun = erNone;
+  std::uint64_t FChanges = 0;
+  TChange FLastChange;
 };
 
 // Pasted text stays on one line: a run of line breaks inside it becomes one

@@ -143,6 +143,23 @@ TEST_F(EditLayoutTest, EditsToALongLineKeepItAsIfLaidOutAfresh) {
     layout.TextChanged();
     ExpectAsWhole(text, layout, e.What);
   }
+  // Typing and its undo, and edits that come faster than the line is laid out.
+  text.SetText(Repeat(u"name 增强版 lookup_42, more text; ", 20));
+  layout.TextChanged();
+  ExpectAsWhole(text, layout, "the text set again");
+  text.MoveCaret(middle, false);
+  text.Type(u"ab");
+  layout.TextChanged();
+  ExpectAsWhole(text, layout, "letters typed");
+  text.Undo();
+  layout.TextChanged();
+  ExpectAsWhole(text, layout, "the typing undone");
+  text.MoveCaret(7, false);
+  text.Type(u"x ");
+  text.MoveCaret(200, false);
+  text.DeleteTo(203);
+  layout.TextChanged();
+  ExpectAsWhole(text, layout, "two edits in different places between layouts");
 }
 
 // Drawn in pieces, with part of it selected, the line's pixels are those of

@@ -84,6 +84,8 @@ TEST(EditTextTest, EditsUndoInSteps) {
   auto caret = [](Integer i) { return TStep([=](TEditText& t) { t.MoveCaret(i, false); }); };
   const TStep undo = [](TEditText& t) { t.Undo(); };
   const TStep backspace = [](TEditText& t) { t.DeleteTo(t.CharLeft(t.Caret())); };
+  const TStep del = [](TEditText& t) { t.DeleteTo(t.CharRight(t.Caret())); };
+  auto select = [](Integer a, Integer c) { return TStep([=](TEditText& t) { t.Select(a, c); }); };
   struct Case {
     const char* name;
     String text;
@@ -102,6 +104,12 @@ TEST(EditTextTest, EditsUndoInSteps) {
        u"", {type(u"a"), [](TEditText& t) { t.Paste(u"b"); }, undo}, u"a", 1, 0, true},
       {"a deletion edge inside a pair takes the pair",
        u"a😀b", {caret(1), [](TEditText& t) { t.DeleteTo(2); }}, u"ab", 1, 0, true},
+      {"a run of deleting on both sides of the caret is one step",
+       u"abcdef", {caret(3), backspace, del, del, undo}, u"abcdef", 3, 0, true},
+      {"and undoing it again deletes the same",
+       u"abcdef", {caret(3), backspace, del, del, undo, undo}, u"abf", 2, 0, true},
+      {"typing over a selection undoes to the selection",
+       u"abcdef", {select(1, 4), type(u"x"), type(u"y"), undo}, u"abcdef", 1, 3, true},
       {"SetSelText forgets undo",
        u"ab", {type(u"x"), [](TEditText& t) { t.SetSelText(u"y"); }}, u"xyab", 2, 0, false},
   };
