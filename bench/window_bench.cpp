@@ -90,7 +90,10 @@ struct TTypingBox {
 }  // namespace
 
 // A character typed and then taken back by Backspace, each repainted:
-// two keystrokes an iteration, the text's length unchanged.
+// two keystrokes an iteration, the text's length unchanged. The empty box
+// draws one glyph at most; 50 characters fill the box's width, so that case
+// draws as many glyphs as the long ones do with none scrolled away, and is
+// the floor the long cases are fairly compared with.
 static void BM_TypeInEdit(benchmark::State& State) {
   TTypingBox box(static_cast<Integer>(State.range(0)));
   for (auto _ : State) {
@@ -104,7 +107,7 @@ static void BM_TypeInEdit(benchmark::State& State) {
     State.SkipWithError("the keystrokes did not leave the text as it was");
   }
 }
-BENCHMARK(BM_TypeInEdit)->Arg(0)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeInEdit)->Arg(0)->Arg(50)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Ctrl+Right then Ctrl+Left, each repainted.
 static void BM_MoveCaretByWord(benchmark::State& State) {
