@@ -326,7 +326,8 @@ void TEditLayout::TLine::Edited(Integer From, Integer Removed, Integer Inserted,
   // depend only on characters that stayed.
   const std::size_t k0 = From > 0 ? PieceAt(From - 1) : 0;
   const auto pieceStarts = Starts.begin() + static_cast<std::ptrdiff_t>(Count());
-  const std::size_t k1 = static_cast<std::size_t>(std::upper_bound(Starts.begin(), pieceStarts, oldEnd) - Starts.begin());
+  const std::size_t k1 =
+      static_cast<std::size_t>(std::upper_bound(Starts.begin(), pieceStarts, oldEnd) - Starts.begin());
   const Integer from = Starts[k0];
   const Integer to = k1 < Count() ? Starts[k1] + delta : LengthOf(Text);
   TPart part = LayOut(from, to, Font);
@@ -431,8 +432,8 @@ const TEditLayout::TLine& TEditLayout::Line() const {
         std::swap(line.Text, text);
         line.Spare = std::move(text);
         if (removed != 0 || LengthOf(line.Text) != static_cast<Integer>(prefix + suffix)) {
-          line.Edited(static_cast<Integer>(prefix), removed, LengthOf(line.Text) - static_cast<Integer>(prefix + suffix),
-                      font);
+          const Integer inserted = LengthOf(line.Text) - static_cast<Integer>(prefix + suffix);
+          line.Edited(static_cast<Integer>(prefix), removed, inserted, font);
         }
         line.Changes = plain ? FText.Changes() : kNotPlain;
         line.PreeditStart = FText.SelStart();

@@ -67,7 +67,8 @@ class TEditLayout {
 
   const TLine& Line() const;
   // Lays Text out whole, as the line from now on.
-  const TLine& NewLine(String&& Text, HFONT Font, const cairo_font_options_t* Options, double Resolution) const;
+  const TLine& NewLine(String&& Text, HFONT Font, const cairo_font_options_t* Options,
+                       double Resolution) const;
   void ShownText(String& Out) const;
   bool ShowsPreedit() const { return !FPreedit.empty() && !FPasswordChar; }
   Integer ShownIndex(Integer TextIndex) const;
