@@ -236,3 +236,21 @@ TDecodedPng DecodePng(std::span<const std::uint8_t> Data) {
   cairo_surface_mark_dirty(pixels.get());
   return {std::move(pixels), transparent};
 }
+
+std::pair<std::int64_t, std::int64_t> PngSize(std::span<const std::uint8_t> Data) {
+  // Signature, then the IHDR chunk: length, type, width, height.
+  constexpr std::size_t kWidthAt = 16, kHeaderEnd = 24;
+  auto be32 = [&](std::size_t At) {
+    return std::uint32_t{Data[At]} << 24 | std::uint32_t{Data[At + 1]} << 16 | std::uint32_t{Data[At + 2]} << 8 |
+           std::uint32_t{Data[At + 3]};
+  };
+  if (HasPngSignature(Data) && Data.size() >= kHeaderEnd && be32(12) == 0x49484452) {  // "IHDR"
+    const std::uint32_t width = be32(kWidthAt), height = be32(kWidthAt + 4);
+    if (width > 0 && height > 0 && width <= kPngMaxDimension && height <= kPngMaxDimension) {
+      return {width, height};
+    }
+  }
+  // Not a sound header: the decoder says what is wrong in its own words.
+  TDecodedPng png = DecodePng(Data);
+  return {cairo_image_surface_get_width(png.Pixels.get()), cairo_image_surface_get_height(png.Pixels.get())};
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "graphics/CairoHandles.h"
 
@@ -26,3 +27,7 @@ struct TDecodedPng {
 // <reason>") when the data is corrupt, truncated, or wider or taller than
 // kPngMaxDimension.
 TDecodedPng DecodePng(std::span<const std::uint8_t> Data);
+
+// The width and height the file's header states, without decoding its
+// pixels. Throws as DecodePng does when the header is not sound.
+std::pair<std::int64_t, std::int64_t> PngSize(std::span<const std::uint8_t> Data);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "graphics/PngDecoder.h"
 
@@ -21,33 +22,51 @@ void TPngImage::LoadFromData(std::span<const std::uint8_t> Data) {
 void TPngImage::LoadScaledFromData(Integer Scale, std::span<const std::uint8_t> Data) {
   if (Scale < 2) throw Exception(u"A picture for device scale " + IntToStr(Scale) + u" must be for 2 or more");
   if (Empty()) throw Exception(u"A picture for device scale " + IntToStr(Scale) + u" needs the 1x picture first");
-  TDecodedPng png = DecodePng(Data);
-  const Integer width = cairo_image_surface_get_width(png.Pixels.get());
-  const Integer height = cairo_image_surface_get_height(png.Pixels.get());
+  // The size is read from the header alone; the pixels wait until drawn.
+  const auto [width, height] = PngSize(Data);
   if (Int64{width} != Int64{Width()} * Scale || Int64{height} != Int64{Height()} * Scale) {
     throw Exception(u"The picture for device scale " + IntToStr(Scale) + u" is " + IntToStr(width) + u"x" +
                     IntToStr(height) + u", not " + IntToStr(Scale) + u" times " + IntToStr(Width()) + u"x" +
                     IntToStr(Height()));
   }
-  // Drawn as a source, the pixels then cover the 1x picture's rectangle.
-  cairo_surface_set_device_scale(png.Pixels.get(), Scale, Scale);
   FStretched.reset();
-  FScaled[Scale] = std::move(png.Pixels);
+  FScaled[Scale] = {std::make_shared<const std::vector<std::uint8_t>>(Data.begin(), Data.end()), nullptr};
   Changed();
+}
+
+cairo_surface_t* TPngImage::TScaled::Decoded(Integer Scale) const {
+  if (!Pixels && Data) {
+    try {
+      TDecodedPng png = DecodePng(*Data);
+      // Drawn as a source, the pixels then cover the 1x picture's rectangle.
+      cairo_surface_set_device_scale(png.Pixels.get(), Scale, Scale);
+      Pixels = std::move(png.Pixels);
+    } catch (const Exception& e) {
+      // Its header was sound, its pixels are not: the 1x pixels stretched
+      // take its place rather than no picture at all.
+      std::fprintf(stderr, "A picture for device scale %d cannot be decoded (%s); its 1x pixels are drawn\n",
+                   static_cast<int>(Scale), ToUtf8(e.Message()).c_str());
+    }
+  }
+  return Pixels.get();
 }
 
 void TPngImage::CopyFrom(const TPngImage& Source) {
   FStretched.reset();
   FSurface.reset(cairo_surface_reference(Source.FSurface.get()));
   FScaled.clear();
-  for (const auto& [scale, pixels] : Source.FScaled) FScaled[scale].reset(cairo_surface_reference(pixels.get()));
+  for (const auto& [scale, variant] : Source.FScaled) {
+    FScaled[scale] = {variant.Data, TSurfacePtr(cairo_surface_reference(variant.Pixels.get()))};
+  }
 }
 
 cairo_surface_t* TPngImage::PixelsFor(double DeviceScale) const {
   cairo_surface_t* best = FSurface.get();
   if (DeviceScale <= 1) return best;
-  for (const auto& [scale, pixels] : FScaled) {
-    best = pixels.get();
+  for (const auto& [scale, variant] : FScaled) {
+    cairo_surface_t* pixels = variant.Decoded(scale);
+    if (!pixels) continue;
+    best = pixels;
     if (scale >= DeviceScale) break;
   }
   return best;

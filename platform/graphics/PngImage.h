@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "graphics/CairoHandles.h"
 #include "graphics/Picture.h"
@@ -47,7 +49,15 @@ class TPngImage : public TGraphicOf<TPngImage> {
 
   // Shared between copies: the pixels never change once decoded.
   TSurfacePtr FSurface;
-  std::map<Integer, TSurfacePtr> FScaled;
+  // A variant stays encoded until a canvas of its scale first draws it:
+  // most screens never want one, and decoding them all would delay the
+  // first frame and hold several times the 1x pixels.
+  struct TScaled {
+    std::shared_ptr<const std::vector<std::uint8_t>> Data;
+    mutable TSurfacePtr Pixels;
+    cairo_surface_t* Decoded(Integer Scale) const;
+  };
+  std::map<Integer, TScaled> FScaled;
   // The pixels as last drawn stretched, in device pixels, and how: a
   // window repaints its stretched pictures at the same size over and over.
   struct TStretch {

@@ -152,3 +152,17 @@ TEST(PngScaled, AVariantThatDoesNotFitIsRefusedAndTheOldOneKept) {
     EXPECT_EQ(s.Pixel(5, 3), kBlue) << "the variant it had is drawn";
   }
 }
+
+TEST(PngScaled, AVariantWhosePixelsAreDamagedGivesWayToThe1xPicture) {
+  // Its header is sound, so it is taken; its pixels are read only when a
+  // canvas of its scale first draws it, and then found wanting.
+  TBytes damaged = Solid(3, 2, 2, kGreen);
+  damaged.resize(33);  // the signature and the header chunk, no pixels
+  TPngImage png;
+  png.LoadFromData(Solid(3, 2, 1, kRed));
+  png.LoadScaledFromData(2, damaged);
+  EXPECT_TRUE(png.HasScaledPixels(2));
+  TTestSurface s(3, 2, kGround, 2);
+  s.Canvas.Draw(0, 0, &png);
+  EXPECT_EQ(s.Pixel(5, 3), kRed) << "the 1x pixels, stretched";
+}
