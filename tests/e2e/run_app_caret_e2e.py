@@ -108,16 +108,10 @@ def context_switches(pid):
     return total
 
 
-def click_into_box(s):
-    x, y, _, _ = s.geometry()
-    s.click(x + 120, y + 92)
-    return x, y
-
-
 def run(program, out, port):
     with Session(program, out) as s:
         s.launch()
-        x, y = click_into_box(s)
+        x, y = s.click_box()
         s.type("abc")
         grab = Grabber(s.env["DISPLAY"])
         try:
@@ -144,7 +138,7 @@ def run(program, out, port):
 def check_caret(s, grab):
     # A click, not typing: the first character typed gets a web page ready,
     # whose engine has threads of its own.
-    x, y = click_into_box(s)
+    x, y = s.click_box()
     clicked = time.time() - 0.3  # s.click waits that long after the click
     shots = []
     while time.time() - clicked < TIMEOUT - 0.2:

@@ -18,8 +18,7 @@ APP_ID = "io.github.vantrope.vantrope"
 
 def lookup_and_close(s, site, port, name, count):
     s.launch([site_option(port)])
-    x, y, _, _ = s.geometry()
-    s.click(x + 120, y + 92)
+    s.click_box()
     s.type(name)
     s.key("Return")
     fragment = site.wait_fragment(count)

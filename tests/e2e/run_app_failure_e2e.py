@@ -33,8 +33,7 @@ def run(program, out, _):
     with Session(program, out) as s:
         s.env = chinese(s.env)
         s.launch([site_option(port)])
-        x, y, _, _ = s.geometry()
-        s.click(x + 120, y + 92)
+        s.click_box()
         s.type("nobody")
         s.key("Return")
         address = "http://127.0.0.1:%d/g/#username=nobody" % port

@@ -30,8 +30,7 @@ def run(program, out, port):
     try:
         with Session(program, out) as s:
             s.launch([site_option(port)])
-            x, y, _, _ = s.geometry()
-            s.click(x + 120, y + 92)
+            s.click_box()
             s.type("slow")
             s.key("Return")
             # The screen is read as often as it can be while the page is held

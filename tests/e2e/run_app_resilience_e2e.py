@@ -40,8 +40,7 @@ def run(program, out, port):
     try:
         with Session(program, out) as s:
             s.launch([site_option(port)])
-            x, y, _, _ = s.geometry()
-            s.click(x + 120, y + 92)
+            s.click_box()
 
             # A page made ready before the first lookup loses its process:
             # the lookup still loads. (The process is killed once it has

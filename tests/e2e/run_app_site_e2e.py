@@ -38,8 +38,7 @@ def run(program, out, port):
             expect(wm_class == 'WM_CLASS(STRING) = "%s", "%s"' % (APP_ID, APP_ID),
                    "the window's X11 class is the application ID (%s)" % wm_class)
             s.screenshot("key-file-site")
-            x, y, w, h = s.geometry()
-            s.click(x + 120, y + 92)
+            s.click_box()
             s.type("site name")
             s.key("Return")
             fragment = site.wait_fragment(1)

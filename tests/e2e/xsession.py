@@ -256,6 +256,12 @@ class Session:
         extents = self.x(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"], check=False)
         return [int(v) for v in re.findall(r"-?\d+", extents.split("=")[-1])] if "=" in extents else [0, 0, 0, 0]
 
+    def click_box(self):
+        """Clicks into the lookup window's input box; the window's top left."""
+        x, y, _, _ = self.geometry()
+        self.click(x + 120, y + 92)
+        return x, y
+
     def click(self, x, y, button=1):
         self.x(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)])
         time.sleep(0.3)
