@@ -47,6 +47,7 @@ cairo_surface_t* TPngImage::TScaled::Decoded(Integer Scale) const {
       std::fprintf(stderr, "A picture for device scale %d cannot be decoded (%s); its 1x pixels are drawn\n",
                    static_cast<int>(Scale), ToUtf8(e.Message()).c_str());
     }
+    Data.reset();
   }
   return Pixels.get();
 }

@@ -53,7 +53,8 @@ class TPngImage : public TGraphicOf<TPngImage> {
   // most screens never want one, and decoding them all would delay the
   // first frame and hold several times the 1x pixels.
   struct TScaled {
-    std::shared_ptr<const std::vector<std::uint8_t>> Data;
+    // Let go once decoded, or once found damaged, which is said once.
+    mutable std::shared_ptr<const std::vector<std::uint8_t>> Data;
     mutable TSurfacePtr Pixels;
     cairo_surface_t* Decoded(Integer Scale) const;
   };

@@ -165,4 +165,6 @@ TEST(PngScaled, AVariantWhosePixelsAreDamagedGivesWayToThe1xPicture) {
   TTestSurface s(3, 2, kGround, 2);
   s.Canvas.Draw(0, 0, &png);
   EXPECT_EQ(s.Pixel(5, 3), kRed) << "the 1x pixels, stretched";
+  s.Canvas.Draw(0, 0, &png);
+  EXPECT_EQ(s.Pixel(5, 3), kRed) << "and again, without trying the damaged pixels a second time";
 }
