@@ -172,7 +172,9 @@ class Storm:
             except Failure:
                 continue
             return self.site.fragments[-1]
-        raise Failure("a fresh lookup of %r never reached the site" % name)
+        self.s.screenshot("lookup-not-reported")
+        raise Failure("a fresh lookup of %r never reached the site (lookup pages asked for %d times, reported %d times)"
+                      % (name, self.site.paths.count("/g/"), self.site.count()))
 
 
 def run(program, out, port, seconds, seed, bound_mib):

@@ -28,12 +28,15 @@ LOOKUP_PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>lookup<
 <p id="who">…</p>
 <script>
 function report() {
-  document.getElementById('who').textContent = decodeURIComponent(location.hash);
   fetch('/report?hash=' + encodeURIComponent(location.hash) + '&path=' + encodeURIComponent(location.pathname));
+  // The name arrives unencoded, so a lone % is not an escape: show it as it is.
+  let shown = location.hash;
+  try { shown = decodeURIComponent(shown); } catch (e) {}
+  document.getElementById('who').textContent = shown;
 }
-report();
 // A second lookup changes only the fragment: the page stays and hears of it.
 window.addEventListener('hashchange', report);
+report();
 </script></body></html>"""
 
 
