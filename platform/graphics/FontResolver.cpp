@@ -153,11 +153,12 @@ class TFaceOpener {
     cairo_matrix_t size, identity;
     cairo_matrix_init_scale(&size, 12, 12);
     cairo_matrix_init_identity(&identity);
-    const std::pair<const char*, int> faces[] = {
-        {kCjkFallback, FC_WEIGHT_REGULAR}, {kCjkFallback, FC_WEIGHT_BOLD}, {kLatinFallback, FC_WEIGHT_REGULAR}};
-    for (const auto& [family, weight] : faces) {
+    // Regular weights only: a face opened here stays open for the
+    // program's life, and the CJK face's bold alone is some 2 MiB of font
+    // file and tables that the window's first text does not use.
+    for (const char* family : {kCjkFallback, kLatinFallback}) {
       FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, FC_WEIGHT, FcTypeInteger,
-                                          weight, nullptr);
+                                          FC_WEIGHT_REGULAR, nullptr);
       FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
       FcDefaultSubstitute(pattern);
       FcResult result;

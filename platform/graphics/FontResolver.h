@@ -51,7 +51,7 @@ cairo_t* MeasuringCairo();
 PangoContext* TextContext(cairo_t* Cairo);
 
 // Sets fontconfig up and opens the faces that text falls back to (the CJK
-// face in both weights, the Latin face) on a thread of their own, so that
+// face and the Latin face, regular weight) on a thread of their own, so that
 // the first text measured finds them ready. Returns at once; safe to call
 // more than once.
 void OpenFallbackFaces();

@@ -19,6 +19,15 @@ SKIN = (0, 166, 218)
 PAGE = (0xFF, 0xE9, 0xC0)  # the lookup page's background
 
 
+def longest_run(pixels, left, right, row, predicate):
+    """The most pixels in a row, between left and right, that satisfy predicate one after another."""
+    best = run = 0
+    for x in range(left, right):
+        run = run + 1 if predicate(pixels.at(x, row)) else 0
+        best = max(best, run)
+    return best
+
+
 def run(program, out, port):
     site = Site(port)
     try:
@@ -34,6 +43,19 @@ def run(program, out, port):
             expect(any(110 < p[0] < 200 and abs(p[0] - p[1]) < 12 and abs(p[1] - p[2]) < 12 for p in tip),
                    "the grey tip shows in the box")
             expect(near(s.pixel(shot, x + 200, y + 10), SKIN), "the title strip is painted")
+
+            # The desktop's theme comes in only when something it draws is
+            # wanted: the footer link's hint must still show in its tooltip
+            # box, whose faint border is a long straight line on the black
+            # screen; without the theme the text stands bare.
+            s.x(["xdotool", "mousemove", "--sync", str(x + 300), str(y + 166)])
+            time.sleep(1.5)
+            pixels = s.pixels(s.screenshot("footer-hint"))
+            border = max(longest_run(pixels, x + 150, x + 550, row, lambda p: 12 < p[0] < 48 and max(p) - min(p) < 6)
+                         for row in range(y + 175, y + 260))
+            expect(border >= 60, "resting on the footer link shows its hint in the theme's tooltip box "
+                   "(longest border line %d px)" % border)
+            s.x(["xdotool", "mousemove", "--sync", str(x + 120), str(y + 60)])
 
             s.key("Return")
             wait_until(lambda: s.count(TITLE) == 2, 10, "Enter on an empty box opens the message box")

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <utility>
+
 // The stand-in theme, compiled in (GtkStartTheme.gresource.xml).
 extern "C" void vantrope_start_theme_register_resource();
 
@@ -11,6 +13,7 @@ namespace {
 constexpr const char* kStandIn = "io.github.vantrope.start";
 bool gDeferred = false;
 bool gStandInSet = false;
+bool gIdleLoadQueued = false;
 }  // namespace
 
 void DeferDesktopTheme() {
@@ -28,6 +31,17 @@ void LoadDesktopTheme() {
   g_setenv("GTK_THEME", "", TRUE);
   // GTK loads the theme again when it hears the theme's name changed.
   if (GtkSettings* settings = gtk_settings_get_default()) g_object_notify(G_OBJECT(settings), "gtk-theme-name");
+}
+
+void LoadDesktopThemeWhenIdle() {
+  if (!gDeferred || std::exchange(gIdleLoadQueued, true)) return;
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer) {
+        LoadDesktopTheme();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr, nullptr);
 }
 
 bool DesktopThemeDeferred() { return gStandInSet; }

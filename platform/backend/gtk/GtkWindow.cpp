@@ -355,7 +355,8 @@ void TGtkWindow::BeginResizeDrag(Integer HitCode, TPoint Screen, TMouseButton Bu
 }
 
 void TGtkWindow::SetHint(const String& Text) {
-  if (!Text.empty()) LoadDesktopTheme();
+  // The tooltip shows after the pointer rests a while; the theme is in by then.
+  if (!Text.empty()) LoadDesktopThemeWhenIdle();
   gtk_widget_set_tooltip_text(FCanvas.get(), Text.empty() ? nullptr : ToUtf8(Text).c_str());
 }
 
@@ -409,10 +410,18 @@ void TGtkWindow::ResetIme() { FKeyInput->ResetIme(); }
 void TGtkWindow::SetImeInput(TImeInput Input) { FKeyInput->SetImeInput(Input); }
 
 std::unique_ptr<TNativeWebView> TGtkWindow::CreateWebView() {
+  // Its menus, tooltips and dialogs are GTK's, and its processes start with
+  // our environment, which must no longer name the stand-in theme.
+  LoadDesktopTheme();
   return std::make_unique<TGtkWebView>(GTK_OVERLAY(FOverlay.get()), FBackend.WebSession().TakeView());
 }
 
-void TGtkWindow::PreloadWebView() { FBackend.WebSession().PrepareView(); }
+void TGtkWindow::PreloadWebView() {
+  // Queued ahead of the engine's own idle steps, so it is in before the
+  // view they make, without holding up the key press that asked for it.
+  LoadDesktopThemeWhenIdle();
+  FBackend.WebSession().PrepareView();
+}
 
 gboolean TGtkWindow::PlaceChild(GtkWidget* Child, GdkRectangle* Allocation) {
   return TGtkWebView::Place(Child, *Allocation);
@@ -431,18 +440,6 @@ gboolean TGtkWindow::Draw(cairo_t* Cairo) {
     cairo_pattern_set_extend(cairo_get_source(Cairo), CAIRO_EXTEND_PAD);
     cairo_set_operator(Cairo, CAIRO_OPERATOR_SOURCE);
     cairo_paint(Cairo);
-  }
-  // The first frame is out: now the theme, before the user reaches for
-  // anything it draws.
-  static bool themed = false;
-  if (!std::exchange(themed, true)) {
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
-        [](gpointer) {
-          LoadDesktopTheme();
-          return G_SOURCE_REMOVE;
-        },
-        nullptr, nullptr);
   }
 #ifdef VANTROPE_BENCH
   // Benchmark builds only, when bench/ asks: when the program's first frame
