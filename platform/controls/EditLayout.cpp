@@ -4,9 +4,11 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -119,6 +121,13 @@ PangoAttribute* Ranged(PangoAttribute* Attribute, int Start, int End) {
   return Attribute;
 }
 
+// Laid-out pieces by their text, looked up by a view of the line.
+struct TTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::u16string_view S) const { return std::hash<std::u16string_view>{}(S); }
+};
+using TLayoutsByText = std::unordered_map<String, TGObjectPtr<PangoLayout>, TTextHash, std::equal_to<>>;
+
 guint16 Channel(Byte Value) { return static_cast<guint16>(Value * 257); }
 
 // One line as Pango lays it out with the font; Attributes (may be null)
@@ -176,7 +185,7 @@ struct TEditLayout::TLine {
   TFontOptionsPtr Options;
   double Resolution = 0;
   // The pieces last drawn, by their text, and how they were underlined.
-  std::unordered_map<String, TGObjectPtr<PangoLayout>> Drawn;
+  TLayoutsByText Drawn;
   bool DrawnUnderline = false;
   bool DrawnStrikeOut = false;
 
@@ -584,14 +593,28 @@ void TEditLayout::Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF
 
   // The pieces in view, and one more on each side for glyphs that reach
   // past their piece. Each is laid out once and kept while it stays in
-  // view, unless part of it is marked.
-  const std::size_t first = line.PieceUnder(Int64{FScrollX} * PANGO_SCALE);
-  const std::size_t last = line.PieceUnder(Int64{FScrollX + std::max(0, Area.Width())} * PANGO_SCALE);
-  const std::size_t k0 = first > 0 ? first - 1 : 0, k1 = std::min(line.Count(), last + 2);
+  // view, unless part of it is marked. Only those under the clip are
+  // drawn (a moved caret repaints a sliver of the box).
+  auto around = [&](Integer Left, Integer Right) {
+    const std::size_t first = line.PieceUnder(Int64{Left} * PANGO_SCALE);
+    const std::size_t last = line.PieceUnder(Int64{Right} * PANGO_SCALE);
+    return std::pair{first > 0 ? first - 1 : 0, std::min(line.Count(), last + 2)};
+  };
+  const auto [k0, k1] = around(FScrollX, FScrollX + std::max(0, Area.Width()));
   const TPoint origin = Origin(Area);
-  std::unordered_map<String, TGObjectPtr<PangoLayout>> kept;
+  double clipLeft, clipTop, clipRight, clipBottom;
+  cairo_clip_extents(Cairo, &clipLeft, &clipTop, &clipRight, &clipBottom);
+  const auto [d0, d1] = around(static_cast<Integer>(std::floor(clipLeft)) - origin.X,
+                               static_cast<Integer>(std::ceil(clipRight)) - origin.X);
+  TLayoutsByText kept;
   for (std::size_t k = k0; k < k1; ++k) {
     const Integer from = line.Starts[k], to = line.Starts[k + 1];
+    if (k < d0 || k >= d1) {
+      const std::u16string_view piece = std::u16string_view(line.Text).substr(
+          static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+      if (auto it = line.Drawn.find(piece); it != line.Drawn.end()) kept.insert(line.Drawn.extract(it));
+      continue;
+    }
     String text = line.Text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
     TAttrListPtr attrs(pango_attr_list_new());
     if (font->Underline) pango_attr_list_insert(attrs.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
