@@ -307,15 +307,15 @@ void TCustomEdit::SelectAll() { Select(0, FEditText.Length()); }
 void TCustomEdit::Select(Integer Anchor, Integer Caret) {
   const TRect area = TextArea();
   // A caret that moves alone, in a line that stays where it was, changes
-  // only the pixels where it was and where it goes.
+  // only the pixels from where it was to where it goes (one stretch: a
+  // repaint costs the frame and the fill each time).
   const bool caretAlone = !FEditText.HasSelection() && FLayout.Preedit().empty();
   const TRect oldCaret = caretAlone ? FLayout.CaretRect(area) : TRect{};
   const TPoint oldOrigin = caretAlone ? FLayout.Origin(area) : TPoint{};
   FEditText.Select(Anchor, Caret);
   UpdateSelection();
   if (caretAlone && !FEditText.HasSelection() && FLayout.Origin(area) == oldOrigin) {
-    InvalidateRect(oldCaret);
-    InvalidateRect(FLayout.CaretRect(area));
+    InvalidateRect(oldCaret.Union(FLayout.CaretRect(area)));
   } else {
     Invalidate();
   }

@@ -593,19 +593,19 @@ void TEditLayout::Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF
 
   // The pieces in view, and one more on each side for glyphs that reach
   // past their piece. Each is laid out once and kept while it stays in
-  // view, unless part of it is marked. Only those under the clip are
-  // drawn (a moved caret repaints a sliver of the box).
-  auto around = [&](Integer Left, Integer Right) {
-    const std::size_t first = line.PieceUnder(Int64{Left} * PANGO_SCALE);
-    const std::size_t last = line.PieceUnder(Int64{Right} * PANGO_SCALE);
-    return std::pair{first > 0 ? first - 1 : 0, std::min(line.Count(), last + 2)};
-  };
-  const auto [k0, k1] = around(FScrollX, FScrollX + std::max(0, Area.Width()));
+  // view, unless part of it is marked.
+  const std::size_t first = line.PieceUnder(Int64{FScrollX} * PANGO_SCALE);
+  const std::size_t last = line.PieceUnder(Int64{FScrollX + std::max(0, Area.Width())} * PANGO_SCALE);
+  const std::size_t k0 = first > 0 ? first - 1 : 0, k1 = std::min(line.Count(), last + 2);
   const TPoint origin = Origin(Area);
+  // Only those that reach the clip are drawn (a moved caret repaints a
+  // sliver of the box): no glyph's ink reaches a line's height past its
+  // piece.
   double clipLeft, clipTop, clipRight, clipBottom;
   cairo_clip_extents(Cairo, &clipLeft, &clipTop, &clipRight, &clipBottom);
-  const auto [d0, d1] = around(static_cast<Integer>(std::floor(clipLeft)) - origin.X,
-                               static_cast<Integer>(std::ceil(clipRight)) - origin.X);
+  const Int64 reach = line.Height;
+  const std::size_t d0 = line.PieceUnder((static_cast<Int64>(std::floor(clipLeft)) - origin.X - reach) * PANGO_SCALE);
+  const std::size_t d1 = line.PieceUnder((static_cast<Int64>(std::ceil(clipRight)) - origin.X + reach) * PANGO_SCALE) + 1;
   TLayoutsByText kept;
   for (std::size_t k = k0; k < k1; ++k) {
     const Integer from = line.Starts[k], to = line.Starts[k + 1];
