@@ -465,6 +465,8 @@ const TEditLayout::TLine& TEditLayout::NewLine(String&& Text, HFONT Font, const 
   if (Options) FLine->Options.reset(cairo_font_options_copy(Options));
   FLine->Resolution = Resolution;
   TLine::TPart whole = FLine->LayOut(0, LengthOf(FLine->Text), Font);
+  // A line laid out as one piece is drawn as it was measured.
+  if (whole.Layout && !Font->Underline && !Font->StrikeOut) FLine->Drawn.emplace(FLine->Text, std::move(whole.Layout));
   FLine->Pieces = std::move(whole.Pieces);
   FLine->Xs = std::move(whole.X);
   FLine->Starts.assign(1, 0);
