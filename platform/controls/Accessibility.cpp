@@ -164,8 +164,21 @@ std::vector<TAccessibleEvent> AccessibleChanges(const std::vector<TAccessibleNod
 }
 
 void TAccessibilityTracker::Refresh() {
+  TNativeWindow* window = FForm.NativeWindow();
+  if (!window || !window->AccessibleWatched()) {
+    FLast.clear();
+    FTracking = false;
+    return;
+  }
   std::vector<TAccessibleNode> now = DescribeForm(FForm, &FLast);
   std::vector<TAccessibleEvent> events = AccessibleChanges(FLast, now);
   FLast = std::move(now);
-  if (!events.empty() && FForm.NativeWindow()) FForm.NativeWindow()->AccessibleChanged(events);
+  FTracking = true;
+  if (!events.empty()) window->AccessibleChanged(events);
+}
+
+void TAccessibilityTracker::Seen(const std::vector<TAccessibleNode>& Nodes) {
+  if (FTracking) return;
+  FLast = Nodes;
+  FTracking = true;
 }

@@ -30,10 +30,16 @@ std::vector<TAccessibleEvent> AccessibleChanges(const std::vector<TAccessibleNod
 class TAccessibilityTracker {
  public:
   explicit TAccessibilityTracker(TCustomForm& Form) : FForm(Form) {}
-  // Describes the form again and reports the changes since last time.
+  // Describes the form again and reports the changes since last time,
+  // while an assistive technology watches the window.
   void Refresh();
+  // An assistive technology was given Nodes: until it watched, changes are
+  // told from what it was given.
+  void Seen(const std::vector<TAccessibleNode>& Nodes);
 
  private:
   TCustomForm& FForm;
+  // What changes are told from, while Tracking.
   std::vector<TAccessibleNode> FLast;
+  bool FTracking = false;
 };

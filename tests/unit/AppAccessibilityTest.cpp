@@ -215,3 +215,23 @@ TEST_F(AppAccessibilityTest, EntryTextEventsFollowWhatIsRead) {
   Window().RunUpdate();
   EXPECT_EQ(textEvents(), changed(u"a", u"")) << "the tip is not text";
 }
+
+// Nothing is worked out for assistive technologies before one looks at the
+// window; from its first look on, it hears what changed since what it saw.
+TEST_F(AppAccessibilityTest, ChangesAreToldFromTheFirstLook) {
+  Window().RunUpdate();
+  Window().TakeAccessibleEvents();
+  Window().SetAccessibleWatched(false);
+  Window().Type(u"a");
+  EXPECT_EQ(Window().TakeAccessibleEvents(), std::vector<TAccessibleEvent>{}) << "nobody has looked";
+  Window().AccessibleNodes();
+  Window().Type(u"b");
+  std::vector<TAccessibleEvent> events = Window().TakeAccessibleEvents();
+  auto has = [&](TAccessibleEvent e) { return std::find(events.begin(), events.end(), e) != events.end(); };
+  EXPECT_TRUE(has(Event(aeTextChanged, Fm->etwanwan, [](TAccessibleEvent& e) {
+    e.Start = 1;
+    e.Inserted = 1;
+    e.NewText = u"b";
+  })));
+  EXPECT_FALSE(has(Event(aeChildrenChanged, nullptr, [](TAccessibleEvent&) {}))) << "the same controls as seen";
+}
