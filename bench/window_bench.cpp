@@ -93,9 +93,11 @@ struct TTypingBox {
 // two keystrokes an iteration, the text's length unchanged. The empty box
 // draws one glyph at most; 50 characters fill the box's width, so that case
 // draws as many glyphs as the long ones do with none scrolled away, and is
-// the floor the long cases are fairly compared with.
-static void BM_TypeInEdit(benchmark::State& State) {
+// the floor the long cases are fairly compared with. An assistive
+// technology watches the window, as in the tests.
+static void TypeAndTakeBack(benchmark::State& State, bool Watched) {
   TTypingBox box(static_cast<Integer>(State.range(0)));
+  box.Window->SetAccessibleWatched(Watched);
   for (auto _ : State) {
     box.Window->Char(u'x');
     box.Window->RunUpdate();
@@ -107,7 +109,13 @@ static void BM_TypeInEdit(benchmark::State& State) {
     State.SkipWithError("the keystrokes did not leave the text as it was");
   }
 }
+static void BM_TypeInEdit(benchmark::State& State) { TypeAndTakeBack(State, true); }
 BENCHMARK(BM_TypeInEdit)->Arg(0)->Arg(50)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same in a window that no assistive technology has looked at, as on
+// most desktops: nothing is described for one.
+static void BM_TypeInEditUnwatched(benchmark::State& State) { TypeAndTakeBack(State, false); }
+BENCHMARK(BM_TypeInEditUnwatched)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Ctrl+Right then Ctrl+Left, each repainted.
 static void BM_MoveCaretByWord(benchmark::State& State) {

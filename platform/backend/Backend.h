@@ -146,6 +146,9 @@ class TNativeWindow {
   virtual Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) { return -1; }
   // What changed in the window's accessible controls since the last call.
   virtual void AccessibleChanged(const std::vector<TAccessibleEvent>& Events) {}
+  // Whether an assistive technology has looked at the window's controls:
+  // until one has, nobody hears of changes, and none need be worked out.
+  virtual bool AccessibleWatched() const { return true; }
 };
 
 class INativeWebViewSink {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "controls/Forms.h"
@@ -33,17 +34,25 @@ bool Covered(const TAccessibleNode& Node, const TControl& Control,
   return false;
 }
 
-void Collect(const TWinControl& Parent, const std::vector<std::pair<const TControl*, TRect>>& Views,
+using TNativeViews = std::vector<std::pair<const TControl*, TRect>>;
+using TNodesById = std::unordered_map<TAccessibleId, TAccessibleNode*>;
+
+void Collect(const TWinControl& Parent, const TNativeViews& Views, const TNodesById& Before,
              std::vector<TAccessibleNode>& Nodes) {
   for (Integer i = 0; i < Parent.ControlCount(); ++i) {
     TControl* child = Parent.Controls(i);
     TAccessibleNode node;
-    if (DescribeControl(*child, node)) {
+    auto before = Before.find(reinterpret_cast<TAccessibleId>(child));
+    if (DescribeControl(*child, node, before != Before.end() ? before->second : nullptr)) {
       if (Covered(node, *child, Views)) node.States.Exclude(asShowing);
       Nodes.push_back(std::move(node));
     }
-    if (auto* win = dynamic_cast<TWinControl*>(child)) Collect(*win, Views, Nodes);
+    if (auto* win = dynamic_cast<TWinControl*>(child)) Collect(*win, Views, Before, Nodes);
   }
+}
+
+bool SameText(const TAccessibleNode& Old, const TAccessibleNode& New) {
+  return Old.TextRevision != 0 && Old.TextRevision == New.TextRevision;
 }
 
 TAccessibleEvent Event(TAccessibleEventKind Kind, TAccessibleId Id) {
@@ -80,7 +89,8 @@ void Compare(const TAccessibleNode& Old, const TAccessibleNode& New, std::vector
   if (Old.Name != New.Name) Events.push_back(Event(aeNameChanged, New.Id));
   if (Old.Extents != New.Extents) Events.push_back(Event(aeBoundsChanged, New.Id));
   if (!New.HasText) return;
-  if (Old.Text.size() != New.Text.size() || CommonHead(Old.Text, New.Text) != Old.Text.size()) {
+  if (!SameText(Old, New) &&
+      (Old.Text.size() != New.Text.size() || CommonHead(Old.Text, New.Text) != Old.Text.size())) {
     Events.push_back(TextChange(New.Id, Old.Text, New.Text));
   }
   if (Old.Caret != New.Caret) {
@@ -94,7 +104,7 @@ void Compare(const TAccessibleNode& Old, const TAccessibleNode& New, std::vector
 
 }  // namespace
 
-bool DescribeControl(const TControl& Control, TAccessibleNode& Node) {
+bool DescribeControl(const TControl& Control, TAccessibleNode& Node, TAccessibleNode* Before) {
   Node = TAccessibleNode{};
   if (!Control.DescribeAccessible(Node)) return false;
   Node.Id = reinterpret_cast<TAccessibleId>(&Control);
@@ -103,14 +113,29 @@ bool DescribeControl(const TControl& Control, TAccessibleNode& Node) {
   if (Control.Showing()) Node.States.Include(asShowing);
   if (Control.Enabled()) Node.States.Include(asEnabled);
   Node.Extents = ScreenExtents(Control);
+  if (Node.HasText) {
+    if (Before && Before->HasText && SameText(*Before, Node)) {
+      Node.Text = std::move(Before->Text);
+    } else {
+      Node.Text = Control.AccessibleText();
+    }
+    // Units the text does not have (a tip in its place) read as its end.
+    auto clamp = [&](Integer Unit) { return std::clamp<Integer>(Unit, 0, static_cast<Integer>(Node.Text.size())); };
+    Node.Caret = clamp(Node.Caret);
+    Node.SelStart = clamp(Node.SelStart);
+    Node.SelEnd = clamp(Node.SelEnd);
+  }
   return true;
 }
 
-std::vector<TAccessibleNode> DescribeForm(const TCustomForm& Form) {
-  std::vector<std::pair<const TControl*, TRect>> views;
+std::vector<TAccessibleNode> DescribeForm(const TCustomForm& Form, std::vector<TAccessibleNode>* Before) {
+  TNativeViews views;
   CollectNativeViews(Form, views);
+  TNodesById before;
+  if (Before)
+    for (TAccessibleNode& node : *Before) before[node.Id] = &node;
   std::vector<TAccessibleNode> nodes;
-  Collect(Form, views, nodes);
+  Collect(Form, views, before, nodes);
   return nodes;
 }
 
@@ -139,8 +164,21 @@ std::vector<TAccessibleEvent> AccessibleChanges(const std::vector<TAccessibleNod
 }
 
 void TAccessibilityTracker::Refresh() {
-  std::vector<TAccessibleNode> now = DescribeForm(FForm);
+  TNativeWindow* window = FForm.NativeWindow();
+  if (!window || !window->AccessibleWatched()) {
+    FLast.clear();
+    FTracking = false;
+    return;
+  }
+  std::vector<TAccessibleNode> now = DescribeForm(FForm, &FLast);
   std::vector<TAccessibleEvent> events = AccessibleChanges(FLast, now);
   FLast = std::move(now);
-  if (!events.empty() && FForm.NativeWindow()) FForm.NativeWindow()->AccessibleChanged(events);
+  FTracking = true;
+  if (!events.empty()) window->AccessibleChanged(events);
+}
+
+void TAccessibilityTracker::Seen(const std::vector<TAccessibleNode>& Nodes) {
+  if (FTracking) return;
+  FLast = Nodes;
+  FTracking = true;
 }

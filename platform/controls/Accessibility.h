@@ -12,11 +12,13 @@ class TControl;
 class TCustomForm;
 
 // Control as assistive technologies see it; false when it only decorates.
-bool DescribeControl(const TControl& Control, TAccessibleNode& Node);
+// Given the control's node as described Before, a text still at the
+// revision read then is moved from there rather than read again.
+bool DescribeControl(const TControl& Control, TAccessibleNode& Node, TAccessibleNode* Before = nullptr);
 // Every exposed control inside Form (not the form itself), hidden ones
 // included, parents before their children. A control that a web page
-// covers whole is not showing.
-std::vector<TAccessibleNode> DescribeForm(const TCustomForm& Form);
+// covers whole is not showing. Texts still as in Before are moved from it.
+std::vector<TAccessibleNode> DescribeForm(const TCustomForm& Form, std::vector<TAccessibleNode>* Before = nullptr);
 // The exposed control of Form that Id names, or null.
 TControl* FindAccessibleControl(const TCustomForm& Form, TAccessibleId Id);
 // The events that take a window from Before to After.
@@ -28,10 +30,16 @@ std::vector<TAccessibleEvent> AccessibleChanges(const std::vector<TAccessibleNod
 class TAccessibilityTracker {
  public:
   explicit TAccessibilityTracker(TCustomForm& Form) : FForm(Form) {}
-  // Describes the form again and reports the changes since last time.
+  // Describes the form again and reports the changes since last time,
+  // while an assistive technology watches the window.
   void Refresh();
+  // An assistive technology was given Nodes: until it watched, changes are
+  // told from what it was given.
+  void Seen(const std::vector<TAccessibleNode>& Nodes);
 
  private:
   TCustomForm& FForm;
+  // What changes are told from, while Tracking.
   std::vector<TAccessibleNode> FLast;
+  bool FTracking = false;
 };

@@ -337,6 +337,9 @@ class TControl : public TComponent {
   // actions and text. False for a control that only decorates: it is not
   // exposed.
   virtual bool DescribeAccessible(TAccessibleNode& Node) const { return false; }
+  // Text fields (HasText): the text as assistive technologies read it,
+  // asked for only when the node's TextRevision is not one already read.
+  virtual String AccessibleText() const { return {}; }
   // Performs accessible action Index; the "click" of index 0 is a left
   // press and release in the middle of the control, as the pointer makes
   // them. False when the control cannot take it now.

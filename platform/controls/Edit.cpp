@@ -305,24 +305,38 @@ void TCustomEdit::SetSelText(const String& Value) {
 void TCustomEdit::SelectAll() { Select(0, FEditText.Length()); }
 
 void TCustomEdit::Select(Integer Anchor, Integer Caret) {
+  const TRect area = TextArea();
+  // A caret that moves alone, in a line that stays where it was, changes
+  // only the pixels from where it was to where it goes (one stretch: a
+  // repaint costs the frame and the fill each time).
+  const bool caretAlone = !FEditText.HasSelection() && FLayout.Preedit().empty();
+  const TRect oldCaret = caretAlone ? FLayout.CaretRect(area) : TRect{};
+  const TPoint oldOrigin = caretAlone ? FLayout.Origin(area) : TPoint{};
   FEditText.Select(Anchor, Caret);
-  SelectionChanged();
+  UpdateSelection();
+  if (caretAlone && !FEditText.HasSelection() && FLayout.Origin(area) == oldOrigin) {
+    InvalidateRect(oldCaret.Union(FLayout.CaretRect(area)));
+  } else {
+    Invalidate();
+  }
 }
 
-void TCustomEdit::MoveCaret(Integer To, bool Extend) {
-  FEditText.MoveCaret(To, Extend);
-  SelectionChanged();
-}
+void TCustomEdit::MoveCaret(Integer To, bool Extend) { Select(Extend ? FEditText.Anchor() : To, To); }
 
-void TCustomEdit::SelectionChanged() {
+void TCustomEdit::UpdateSelection() {
   FLayout.SelectionChanged();
   ScrollToCaret();
   RestartCaretBlink();
   UpdateImeArea();
+}
+
+void TCustomEdit::SelectionChanged() {
+  UpdateSelection();
   Invalidate();
 }
 
 void TCustomEdit::TextChanged() {
+  ++FAccessibleTextRevision;
   FLayout.TextChanged();
   SelectionChanged();
 }
@@ -343,6 +357,7 @@ void TCustomEdit::SetMaxLength(Integer Value) { FEditText.SetMaxLength(Value); }
 void TCustomEdit::SetPasswordChar(Char Value) {
   if (FLayout.PasswordChar() == Value) return;
   FLayout.SetPasswordChar(Value);
+  ++FAccessibleTextRevision;
   ScrollToCaret();
   Invalidate();
 }
@@ -826,20 +841,21 @@ bool TCustomEdit::DescribeAccessible(TAccessibleNode& Node) const {
   Node.Role = arEntry;
   Node.Name = Hint();
   Node.HasText = true;
-  Node.Text = Text();
-  if (Char mask = PasswordChar()) {
-    Node.Text.assign(Node.Text.size(), mask);
-    Node.States.Include(asPassword);
-  }
-  // Units the text does not have (a tip in its place) read as its end.
-  auto clamp = [&](Integer Unit) { return std::clamp<Integer>(Unit, 0, static_cast<Integer>(Node.Text.size())); };
-  Node.Caret = clamp(FEditText.Caret());
-  Node.SelStart = clamp(FEditText.SelStart());
-  Node.SelEnd = clamp(FEditText.SelEnd());
+  Node.TextRevision = FAccessibleTextRevision;
+  if (PasswordChar()) Node.States.Include(asPassword);
+  Node.Caret = FEditText.Caret();
+  Node.SelStart = FEditText.SelStart();
+  Node.SelEnd = FEditText.SelEnd();
   if (CanFocus()) Node.States.Include(asFocusable);
   if (Focused()) Node.States.Include(asFocused);
   if (!FReadOnly) Node.States.Include(asEditable);
   return true;
+}
+
+String TCustomEdit::AccessibleText() const {
+  String text = Text();
+  if (Char mask = PasswordChar()) text.assign(text.size(), mask);
+  return text;
 }
 
 bool TCustomEdit::ReplaceAccessibleText(Integer Start, Integer End, const String& Value) {

@@ -90,6 +90,7 @@ class TCustomEdit : public TWinControl {
   // After every change of the text, typed or assigned.
   // An entry with the text (masked for a password), caret and selection.
   bool DescribeAccessible(TAccessibleNode& Node) const override;
+  String AccessibleText() const override;
   bool ReplaceAccessibleText(Integer Start, Integer End, const String& Text) override;
   bool SelectAccessibleText(Integer Start, Integer End) override;
 
@@ -147,6 +148,9 @@ class TCustomEdit : public TWinControl {
   void Edited();
   void MoveCaret(Integer To, bool Extend);
   void Select(Integer Anchor, Integer Caret);
+  // After the selection moved: the layout, scroll, caret blink and input
+  // method follow it; SelectionChanged repaints the box too.
+  void UpdateSelection();
   void SelectionChanged();
   bool DigitsOnly();
   // A password shows no words: it is one.
@@ -176,6 +180,9 @@ class TCustomEdit : public TWinControl {
   // The font's line height the height was last set from; 0 for none.
   Integer FAutoLineHeight = 0;
   TNotifyEvent FOnChange;
+  // Counts the changes of the text and of its mask, as assistive
+  // technologies read them.
+  std::uint64_t FAccessibleTextRevision = 1;
 
   // The first half of a character that arrives in two messages.
   Char FPendingHigh = 0;

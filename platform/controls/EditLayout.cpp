@@ -4,9 +4,11 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -119,6 +121,13 @@ PangoAttribute* Ranged(PangoAttribute* Attribute, int Start, int End) {
   return Attribute;
 }
 
+// Laid-out pieces by their text, looked up by a view of the line.
+struct TTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::u16string_view S) const { return std::hash<std::u16string_view>{}(S); }
+};
+using TLayoutsByText = std::unordered_map<String, TGObjectPtr<PangoLayout>, TTextHash, std::equal_to<>>;
+
 guint16 Channel(Byte Value) { return static_cast<guint16>(Value * 257); }
 
 // One line as Pango lays it out with the font; Attributes (may be null)
@@ -176,7 +185,7 @@ struct TEditLayout::TLine {
   TFontOptionsPtr Options;
   double Resolution = 0;
   // The pieces last drawn, by their text, and how they were underlined.
-  std::unordered_map<String, TGObjectPtr<PangoLayout>> Drawn;
+  TLayoutsByText Drawn;
   bool DrawnUnderline = false;
   bool DrawnStrikeOut = false;
 
@@ -456,6 +465,8 @@ const TEditLayout::TLine& TEditLayout::NewLine(String&& Text, HFONT Font, const 
   if (Options) FLine->Options.reset(cairo_font_options_copy(Options));
   FLine->Resolution = Resolution;
   TLine::TPart whole = FLine->LayOut(0, LengthOf(FLine->Text), Font);
+  // A line laid out as one piece is drawn as it was measured.
+  if (whole.Layout && !Font->Underline && !Font->StrikeOut) FLine->Drawn.emplace(FLine->Text, std::move(whole.Layout));
   FLine->Pieces = std::move(whole.Pieces);
   FLine->Xs = std::move(whole.X);
   FLine->Starts.assign(1, 0);
@@ -589,9 +600,23 @@ void TEditLayout::Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF
   const std::size_t last = line.PieceUnder(Int64{FScrollX + std::max(0, Area.Width())} * PANGO_SCALE);
   const std::size_t k0 = first > 0 ? first - 1 : 0, k1 = std::min(line.Count(), last + 2);
   const TPoint origin = Origin(Area);
-  std::unordered_map<String, TGObjectPtr<PangoLayout>> kept;
+  // Only those that reach the clip are drawn (a moved caret repaints a
+  // sliver of the box): no glyph's ink reaches a line's height past its
+  // piece.
+  double clipLeft, clipTop, clipRight, clipBottom;
+  cairo_clip_extents(Cairo, &clipLeft, &clipTop, &clipRight, &clipBottom);
+  const Int64 reach = line.Height;
+  const std::size_t d0 = line.PieceUnder((static_cast<Int64>(std::floor(clipLeft)) - origin.X - reach) * PANGO_SCALE);
+  const std::size_t d1 = line.PieceUnder((static_cast<Int64>(std::ceil(clipRight)) - origin.X + reach) * PANGO_SCALE) + 1;
+  TLayoutsByText kept;
   for (std::size_t k = k0; k < k1; ++k) {
     const Integer from = line.Starts[k], to = line.Starts[k + 1];
+    if (k < d0 || k >= d1) {
+      const std::u16string_view piece = std::u16string_view(line.Text).substr(
+          static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+      if (auto it = line.Drawn.find(piece); it != line.Drawn.end()) kept.insert(line.Drawn.extract(it));
+      continue;
+    }
     String text = line.Text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
     TAttrListPtr attrs(pango_attr_list_new());
     if (font->Underline) pango_attr_list_insert(attrs.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));

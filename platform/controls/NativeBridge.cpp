@@ -120,7 +120,11 @@ void TNativeBridge::Update() {
   FAccessibility.Refresh();
 }
 
-std::vector<TAccessibleNode> TNativeBridge::AccessibleNodes() { return DescribeForm(FForm); }
+std::vector<TAccessibleNode> TNativeBridge::AccessibleNodes() {
+  std::vector<TAccessibleNode> nodes = DescribeForm(FForm);
+  FAccessibility.Seen(nodes);
+  return nodes;
+}
 
 bool TNativeBridge::AccessibleAction(TAccessibleId Id, Integer Index) {
   TControl* control = FindAccessibleControl(FForm, Id);

@@ -179,3 +179,59 @@ TEST_F(AppAccessibilityTest, ChangesReachTheWindowAsEvents) {
   EXPECT_TRUE(has(Showing(Fm->btnRestore, true)));
   EXPECT_TRUE(has(Showing(Fm->etwanwan, false)));
 }
+
+// What a screen reader reads of the entry is told as it changes, when the
+// mask comes or goes and when the tip takes the text's place; a caret move
+// tells of the caret alone.
+TEST_F(AppAccessibilityTest, EntryTextEventsFollowWhatIsRead) {
+  TControl* entry = Fm->etwanwan;
+  auto textEvents = [&] {
+    std::vector<TAccessibleEvent> texts;
+    for (const TAccessibleEvent& e : Window().TakeAccessibleEvents())
+      if (e.Kind == aeTextChanged) texts.push_back(e);
+    return texts;
+  };
+  auto changed = [&](const String& Old, const String& New) {
+    return std::vector{Event(aeTextChanged, entry, [&](TAccessibleEvent& e) {
+      e.Deleted = static_cast<Integer>(Old.size());
+      e.Inserted = static_cast<Integer>(New.size());
+      e.OldText = Old;
+      e.NewText = New;
+    })};
+  };
+  Window().RunUpdate();
+  Window().TakeAccessibleEvents();
+  Window().Type(u"a");
+  EXPECT_EQ(textEvents(), changed(u"", u"a"));
+  Fm->etwanwan->SetPasswordChar(u'*');
+  Window().RunUpdate();
+  EXPECT_EQ(textEvents(), changed(u"a", u"*")) << "the mask hides what was typed";
+  Window().Key(VK_LEFT, {ssCtrl});
+  EXPECT_EQ(textEvents(), std::vector<TAccessibleEvent>{}) << "a caret move changes no text";
+  Fm->etwanwan->SetPasswordChar(0);
+  Window().RunUpdate();
+  EXPECT_EQ(textEvents(), changed(u"*", u"a"));
+  Fm->etwanwan->SetText(u"");
+  Window().RunUpdate();
+  EXPECT_EQ(textEvents(), changed(u"a", u"")) << "the tip is not text";
+}
+
+// Nothing is worked out for assistive technologies before one looks at the
+// window; from its first look on, it hears what changed since what it saw.
+TEST_F(AppAccessibilityTest, ChangesAreToldFromTheFirstLook) {
+  Window().RunUpdate();
+  Window().TakeAccessibleEvents();
+  Window().SetAccessibleWatched(false);
+  Window().Type(u"a");
+  EXPECT_EQ(Window().TakeAccessibleEvents(), std::vector<TAccessibleEvent>{}) << "nobody has looked";
+  Window().AccessibleNodes();
+  Window().Type(u"b");
+  std::vector<TAccessibleEvent> events = Window().TakeAccessibleEvents();
+  auto has = [&](TAccessibleEvent e) { return std::find(events.begin(), events.end(), e) != events.end(); };
+  EXPECT_TRUE(has(Event(aeTextChanged, Fm->etwanwan, [](TAccessibleEvent& e) {
+    e.Start = 1;
+    e.Inserted = 1;
+    e.NewText = u"b";
+  })));
+  EXPECT_FALSE(has(Event(aeChildrenChanged, nullptr, [](TAccessibleEvent&) {}))) << "the same controls as seen";
+}

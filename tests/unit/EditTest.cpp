@@ -534,6 +534,39 @@ TEST_F(EditTest, ScrollsToKeepTheCaretVisible) {
   EXPECT_EQ(w.ImeArea().Left, left);
 }
 
+// A moved caret repaints a stretch of the box only: what shows then is
+// what a repaint of the whole window shows, in a short line and in a long
+// one (drawn in pieces), upright and slanted (glyphs that reach past
+// their piece).
+TEST_F(EditTest, CaretMovesShowWhatAWholeRepaintShows) {
+  THeadlessWindow& w = Show();
+  Edit->SetFocus();
+  auto pixels = [&] {
+    cairo_surface_t* s = w.Snapshot();
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    return std::vector<unsigned char>(
+        data, data + cairo_image_surface_get_stride(s) * cairo_image_surface_get_height(s));
+  };
+  String longText;
+  while (longText.size() < 600) longText += u"fly jiffy 增强版 Wolf, f/j; ";
+  const std::vector<TInput> moves = {K(VK_RIGHT, kCtrl), K(VK_RIGHT, kCtrl), K(VK_LEFT, kCtrl), K(VK_RIGHT),
+                                     K(VK_LEFT),         K(VK_END),          K(VK_HOME)};
+  for (const String& text : {String(u"fly jiffy 增强版 Wolf, f/j"), longText}) {
+    for (const TFontStyles style : {TFontStyles{}, TFontStyles{fsItalic}}) {
+      Edit->Font()->SetStyle(style);
+      Edit->SetText(text);
+      Edit->SetSelStart(static_cast<Integer>(text.size()) / 2);
+      for (std::size_t i = 0; i < moves.size(); ++i) {
+        Run(w, {moves[i]});
+        const std::vector<unsigned char> moved = pixels();
+        Form->Invalidate();
+        EXPECT_TRUE(moved == pixels()) << "move " << i << " in " << text.size() << " units, italic "
+                                       << style.Contains(fsItalic);
+      }
+    }
+  }
+}
+
 TEST_F(EditTest, InputMethodCompositionShowsAtTheCaretWithoutChangingTheText) {
   THeadlessWindow& w = Show();
   EXPECT_TRUE(w.ImeFocus());

@@ -499,7 +499,7 @@ void TGtkAccessibleTree::ChildrenChanged() {
 
 void TGtkAccessibleTree::Changed(const std::vector<TAccessibleEvent>& Events) {
   // Nobody has looked yet: nothing to tell.
-  if (FObjects.empty() && FOrder.empty()) return;
+  if (!Watched()) return;
   for (const TAccessibleEvent& event : Events) {
     if (event.Kind == aeChildrenChanged) {
       ChildrenChanged();

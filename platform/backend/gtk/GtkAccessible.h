@@ -23,6 +23,8 @@ class TGtkAccessibleTree {
 
   // Raises the ATK signals for Events.
   void Changed(const std::vector<TAccessibleEvent>& Events);
+  // Whether an assistive technology has asked for the controls yet.
+  bool Watched() const { return !FObjects.empty() || !FOrder.empty(); }
 
   // For the ATK objects: the controls now, and the object of each.
   std::vector<TAccessibleNode> Nodes();

@@ -286,6 +286,7 @@ void TGtkWindow::ResizeOnWayland(Integer Width, Integer Height) {
 }
 
 void TGtkWindow::AccessibleChanged(const std::vector<TAccessibleEvent>& Events) { FAccessible->Changed(Events); }
+bool TGtkWindow::AccessibleWatched() const { return FAccessible && FAccessible->Watched(); }
 
 void TGtkWindow::SetTitle(const String& Title) { gtk_window_set_title(Window(), ToUtf8(Title).c_str()); }
 

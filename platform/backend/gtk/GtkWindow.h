@@ -43,6 +43,7 @@ class TGtkWindow : public TNativeWindow {
   void PreloadWebView() override;
   Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) override;
   void AccessibleChanged(const std::vector<TAccessibleEvent>& Events) override;
+  bool AccessibleWatched() const override;
 
   GtkWindow* Window() const { return GTK_WINDOW(FWindow.get()); }
 

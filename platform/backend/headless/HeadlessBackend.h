@@ -43,6 +43,7 @@ class THeadlessWindow : public TNativeWindow {
   void AccessibleChanged(const std::vector<TAccessibleEvent>& Events) override {
     FAccessibleEvents.insert(FAccessibleEvents.end(), Events.begin(), Events.end());
   }
+  bool AccessibleWatched() const override { return FAccessibleWatched; }
   // Answers context menus (the chosen index, or -1).
   void SetPopupMenuHook(std::function<Integer(TPoint, const std::vector<TPopupMenuItem>&)> Hook) {
     FMenuHook = std::move(Hook);
@@ -66,7 +67,12 @@ class THeadlessWindow : public TNativeWindow {
   const std::vector<TDrag>& Drags() const { return FDrags; }
   int Presents() const { return FPresents; }
   // What an assistive technology sees and was told, and what it does.
-  std::vector<TAccessibleNode> AccessibleNodes() { return FSink.NativeAccessibleNodes(); }
+  // One watches the window from the start, or else from its first look.
+  std::vector<TAccessibleNode> AccessibleNodes() {
+    FAccessibleWatched = true;
+    return FSink.NativeAccessibleNodes();
+  }
+  void SetAccessibleWatched(bool Value) { FAccessibleWatched = Value; }
   std::vector<TAccessibleEvent> TakeAccessibleEvents() { return std::exchange(FAccessibleEvents, {}); }
   bool AccessibleAction(TAccessibleId Id, Integer Index);
   bool AccessibleReplaceText(TAccessibleId Id, Integer Start, Integer End, const String& Text);
@@ -129,6 +135,7 @@ class THeadlessWindow : public TNativeWindow {
   bool FUpdatePending = false;
   std::function<Integer(TPoint, const std::vector<TPopupMenuItem>&)> FMenuHook;
   std::vector<TAccessibleEvent> FAccessibleEvents;
+  bool FAccessibleWatched = true;
 };
 
 class THeadlessWebView : public TNativeWebView {
