@@ -21,7 +21,8 @@ printing medians and ratios.
       takes the focus), is watched for a few seconds: context switches of
       all its threads, that is how often it woke up. Then the same with
       the box focused, once the caret has stopped blinking (the desktop's
-      blink timeout, 10 s unless --blink-timeout says otherwise).
+      blink timeout, 10 s unless --blink-timeout says otherwise), and
+      again with a name typed into the box (which readies the web engine).
 
 Needs a build configured with -DVANTROPE_BENCH=ON (the program reports its
 first frame only there, and only with VANTROPE_TRACE_FIRST_FRAME set):
@@ -149,19 +150,32 @@ def engine_rss_mib(pid):
 
 
 def context_switches(pid):
-    total = 0
+    """Context switches of each of the process's threads, by thread id."""
+    counts = {}
     try:
         tasks = os.listdir("/proc/%d/task" % pid)
     except OSError:
-        return 0
+        return counts
     for task in tasks:
         try:
             with open("/proc/%d/task/%s/status" % (pid, task)) as f:
                 text = f.read()
-            total += sum(int(v) for v in re.findall(r"ctxt_switches:\s+(\d+)", text))
+            counts[task] = sum(int(v) for v in re.findall(r"ctxt_switches:\s+(\d+)", text))
         except OSError:
             pass
-    return total
+    return counts
+
+
+def wake_ups(pid, seconds):
+    """How often the process's threads woke up in the next seconds. A thread
+    that ended meanwhile takes its count with it, so it counts as one wake-up
+    (the one to end); a sum over the threads alive at each end would drop
+    the ended thread's switches and could even come out negative."""
+    before = context_switches(pid)
+    time.sleep(seconds)
+    after = context_switches(pid)
+    return (sum(n - before.get(task, 0) for task, n in after.items()) +
+            sum(1 for task in before if task not in after))
 
 
 class Session:
@@ -311,26 +325,25 @@ def idle_run(session, program, bare, seconds):
         other = Program(session, [bare])  # takes the focus
         other.wait_for(FRAME)
         time.sleep(1.0)
-        before = context_switches(run.p.pid)
-        time.sleep(seconds)
-        return context_switches(run.p.pid) - before
+        return wake_ups(run.p.pid, seconds)
     finally:
         if other:
             other.stop()
         run.stop()
 
 
-def focused_idle_run(session, program, seconds, blink_timeout):
+def focused_idle_run(session, program, seconds, blink_timeout, typed=""):
     """Context switches of the program's threads while its box has the
-    focus and the caret has stopped blinking."""
+    focus (with typed in it, which readies the web engine) and the caret
+    has stopped blinking."""
     run = Program(session, [program])
     try:
         run.wait_for(FRAME)
         click_box(session)
+        if typed:
+            session.x(["xdotool", "type", "--delay", "80", typed])
         time.sleep(blink_timeout + 1.0)
-        before = context_switches(run.p.pid)
-        time.sleep(seconds)
-        return context_switches(run.p.pid) - before
+        return wake_ups(run.p.pid, seconds)
     finally:
         run.stop()
 
@@ -418,6 +431,10 @@ def main():
                           for _ in range(max(1, a.runs // 3))]
                 print("idle, focused, %.0f s after the caret stopped blinking: context switches in %.0f s: %s "
                       "(median %d)" % (a.blink_timeout + 1, a.idle_seconds, counts, median(counts)))
+                counts = [focused_idle_run(s, program, a.idle_seconds, a.blink_timeout, NAME)
+                          for _ in range(max(1, a.runs // 3))]
+                print("idle, focused, a name typed, %.0f s after the caret stopped blinking: context switches in "
+                      "%.0f s: %s (median %d)" % (a.blink_timeout + 1, a.idle_seconds, counts, median(counts)))
     except Failure as e:
         print("FAIL " + str(e))
         return 1
