@@ -50,7 +50,7 @@ import time
 
 # The virtual display is started as the end-to-end tests start theirs.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from xsession import SCREEN, TITLE, Failure, start_display  # noqa: E402
+from xsession import SCREEN, TITLE, Failure, start_display, wake_ups  # noqa: E402
 
 WINDOW = (381, 179)
 PORT = 18765
@@ -147,35 +147,6 @@ def peak_mib(pid):
 def engine_rss_mib(pid):
     """VmRSS of the processes pid started (the web engine's), together."""
     return sum(proc_status(c, "VmRSS") for c in descendants(pid)) / 1024
-
-
-def context_switches(pid):
-    """Context switches of each of the process's threads, by thread id."""
-    counts = {}
-    try:
-        tasks = os.listdir("/proc/%d/task" % pid)
-    except OSError:
-        return counts
-    for task in tasks:
-        try:
-            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-                text = f.read()
-            counts[task] = sum(int(v) for v in re.findall(r"ctxt_switches:\s+(\d+)", text))
-        except OSError:
-            pass
-    return counts
-
-
-def wake_ups(pid, seconds):
-    """How often the process's threads woke up in the next seconds. A thread
-    that ended meanwhile takes its count with it, so it counts as one wake-up
-    (the one to end); a sum over the threads alive at each end would drop
-    the ended thread's switches and could even come out negative."""
-    before = context_switches(pid)
-    time.sleep(seconds)
-    after = context_switches(pid)
-    return (sum(n - before.get(task, 0) for task, n in after.items()) +
-            sum(1 for task in before if task not in after))
 
 
 class Session:

@@ -12,10 +12,9 @@ has stopped, though its window has the focus).
 import ctypes
 import ctypes.util
 import os
-import re
 import time
 
-from xsession import Failure, Session, expect, script_main
+from xsession import Failure, Session, context_switches, expect, script_main, wake_ups
 
 SETTINGS = """[Settings]
 gtk-cursor-blink=true
@@ -96,18 +95,6 @@ def coloured(box):
     return sum(1 for p in box if max(p) - min(p) > 48)
 
 
-def context_switches(pid):
-    """Every thread's voluntary and involuntary switches so far."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-                total += sum(int(v) for v in re.findall(r"ctxt_switches:\s+(\d+)", f.read()))
-        except OSError:
-            pass  # the thread ended meanwhile
-    return total
-
-
 def run(program, out, port):
     with Session(program, out) as s:
         s.launch()
@@ -156,19 +143,17 @@ def check_caret(s, grab):
     expect(len(set(still)) == 1, "after the timeout the caret stops blinking")
     expect(ink(still[0]) == inks[-1], "and stays shown (ink %d, %d when shown)" % (ink(still[0]), inks[-1]))
 
-    before = context_switches(s.program.pid)
-    time.sleep(3)
-    switches = context_switches(s.program.pid) - before
+    switches = wake_ups(s.program.pid, 3)
     expect(switches == 0, "the focused, idle window then has no wake-ups in 3 s (got %d)" % switches)
 
     s.key("Left")
-    before = context_switches(s.program.pid)
+    before = sum(context_switches(s.program.pid).values())
     looks = set()
     for _ in range(12):
         looks.add(ink(box_of(grab, x, y)))
         time.sleep(0.1)
     expect(len(looks) >= 2, "a key starts the blinking again (%r)" % sorted(looks))
-    expect(context_switches(s.program.pid) > before, "and the blinking caret wakes the program up")
+    expect(sum(context_switches(s.program.pid).values()) > before, "and the blinking caret wakes the program up")
 
     s.type("abc")
     expect(coloured(box_of(grab, x, y)) > 0, "the text has the subpixel setting's colour fringes")

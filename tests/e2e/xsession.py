@@ -44,6 +44,34 @@ class Failure(Exception):
     pass
 
 
+def context_switches(pid):
+    """Context switches of each of the process's threads, by thread id."""
+    counts = {}
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return counts
+    for task in tasks:
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                counts[task] = sum(int(v) for v in re.findall(r"ctxt_switches:\s+(\d+)", f.read()))
+        except OSError:
+            pass  # the thread ended meanwhile
+    return counts
+
+
+def wake_ups(pid, seconds):
+    """How often the process's threads woke up in the next seconds. A thread
+    that ended meanwhile takes its count with it, so it counts as one wake-up
+    (the one to end); a sum over the threads alive at each end would drop
+    the ended thread's switches and could even come out negative."""
+    before = context_switches(pid)
+    time.sleep(seconds)
+    after = context_switches(pid)
+    return (sum(n - before.get(task, 0) for task, n in after.items()) +
+            sum(1 for task in before if task not in after))
+
+
 class Site(http.server.ThreadingHTTPServer):
     """The local lookup site: what each lookup page was opened with (its
     fragment and its path), and every path that was asked for. Waits up to `wait` seconds for its port,
