@@ -297,7 +297,9 @@ TEST(FsPicture, SettingsReachTheGraphicAndReportOnceWhenOneIsLoaded) {
     EXPECT_EQ(p.TransparentColor(), c.color);
     if (TGraphic* g = p.Picture()->Graphic()) {
       EXPECT_EQ(g->Transparent(), c.transparent);
-      if (auto* bmp = dynamic_cast<TBitmap*>(g)) EXPECT_EQ(bmp->TransparentColor(), c.color);
+      if (auto* bmp = dynamic_cast<TBitmap*>(g)) {
+        EXPECT_EQ(bmp->TransparentColor(), c.color);
+      }
     }
   }
 }
