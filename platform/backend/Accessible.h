@@ -40,9 +40,10 @@ struct TAccessibleNode {
   // caret and the selection, in UTF-16 units.
   bool HasText = false;
   String Text;
-  // Raised by the control whenever Text may have changed, so that a text
-  // described before at the same count need not be read again; 0 when
-  // the control keeps no count.
+  // Names the text: the control takes a new revision, one that no text of
+  // any control had, whenever Text may have changed, so that a text
+  // described before under the same revision need not be read again; 0
+  // when the control keeps none.
   std::uint64_t TextRevision = 0;
   Integer Caret = 0;
   Integer SelStart = 0;

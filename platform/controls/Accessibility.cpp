@@ -139,6 +139,12 @@ std::vector<TAccessibleNode> DescribeForm(const TCustomForm& Form, std::vector<T
   return nodes;
 }
 
+std::uint64_t NewTextRevision() {
+  // Controls live on the thread of the loop; revisions only need telling apart.
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 TControl* FindAccessibleControl(const TCustomForm& Form, TAccessibleId Id) {
   for (const TAccessibleNode& node : DescribeForm(Form))
     if (node.Id == Id) return reinterpret_cast<TControl*>(Id);

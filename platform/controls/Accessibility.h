@@ -4,6 +4,7 @@
 // as the events a screen reader listens for.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "backend/Accessible.h"
@@ -19,6 +20,11 @@ bool DescribeControl(const TControl& Control, TAccessibleNode& Node, TAccessible
 // included, parents before their children. A control that a web page
 // covers whole is not showing. Texts still as in Before are moved from it.
 std::vector<TAccessibleNode> DescribeForm(const TCustomForm& Form, std::vector<TAccessibleNode>* Before = nullptr);
+// A text revision that no text of any control has had yet. A control takes
+// one whenever its text may change, so that a revision names one text even
+// across controls: one made where a freed one was (the same id) cannot be
+// taken for it.
+std::uint64_t NewTextRevision();
 // The exposed control of Form that Id names, or null.
 TControl* FindAccessibleControl(const TCustomForm& Form, TAccessibleId Id);
 // The events that take a window from Before to After.

@@ -336,7 +336,7 @@ void TCustomEdit::SelectionChanged() {
 }
 
 void TCustomEdit::TextChanged() {
-  ++FAccessibleTextRevision;
+  FAccessibleTextRevision = NewTextRevision();
   FLayout.TextChanged();
   SelectionChanged();
 }
@@ -357,7 +357,7 @@ void TCustomEdit::SetMaxLength(Integer Value) { FEditText.SetMaxLength(Value); }
 void TCustomEdit::SetPasswordChar(Char Value) {
   if (FLayout.PasswordChar() == Value) return;
   FLayout.SetPasswordChar(Value);
-  ++FAccessibleTextRevision;
+  FAccessibleTextRevision = NewTextRevision();
   ScrollToCaret();
   Invalidate();
 }

@@ -5,6 +5,7 @@
 // out.
 #pragma once
 
+#include "controls/Accessibility.h"
 #include "controls/Controls.h"
 #include "controls/EditLayout.h"
 #include "controls/Forms.h"
@@ -180,9 +181,9 @@ class TCustomEdit : public TWinControl {
   // The font's line height the height was last set from; 0 for none.
   Integer FAutoLineHeight = 0;
   TNotifyEvent FOnChange;
-  // Counts the changes of the text and of its mask, as assistive
-  // technologies read them.
-  std::uint64_t FAccessibleTextRevision = 1;
+  // Names the text and its mask as assistive technologies read them; a
+  // new one at each change.
+  std::uint64_t FAccessibleTextRevision = NewTextRevision();
 
   // The first half of a character that arrives in two messages.
   Char FPendingHigh = 0;

@@ -235,3 +235,20 @@ TEST_F(AppAccessibilityTest, ChangesAreToldFromTheFirstLook) {
   })));
   EXPECT_FALSE(has(Event(aeChildrenChanged, nullptr, [](TAccessibleEvent&) {}))) << "the same controls as seen";
 }
+
+// A text read before is taken again only for the same text: a control made
+// where a freed one was has the freed one's id, never its text.
+TEST_F(AppAccessibilityTest, ATextReadBeforeIsTakenOnlyForTheSameText) {
+  auto* first = new TEdit(Fm);
+  auto* second = new TEdit(Fm);
+  first->SetText(u"first");
+  second->SetText(u"second");
+  TAccessibleNode before, node;
+  ASSERT_TRUE(DescribeControl(*first, before));
+  ASSERT_TRUE(DescribeControl(*second, node, &before));
+  EXPECT_EQ(node.Text, u"second") << "described as if it held the text read before";
+  ASSERT_TRUE(DescribeControl(*first, node, &before));
+  EXPECT_EQ(node.Text, u"first");
+  delete first;
+  delete second;
+}
