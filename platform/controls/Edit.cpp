@@ -335,8 +335,17 @@ void TCustomEdit::SelectionChanged() {
   Invalidate();
 }
 
+void TCustomEdit::NewAccessibleText() {
+  const std::uint64_t before = std::exchange(FAccessibleTextRevision, NewTextRevision());
+  const bool oneChange = FEditText.Changes() == FAccessibleTextChanges + 1;
+  const bool edited = AccessibleTextIsEdited();
+  FAccessibleChangedFrom = oneChange && edited && FAccessibleTextEdited ? before : 0;
+  FAccessibleTextChanges = FEditText.Changes();
+  FAccessibleTextEdited = edited;
+}
+
 void TCustomEdit::TextChanged() {
-  FAccessibleTextRevision = NewTextRevision();
+  NewAccessibleText();
   FLayout.TextChanged();
   SelectionChanged();
 }
@@ -357,7 +366,7 @@ void TCustomEdit::SetMaxLength(Integer Value) { FEditText.SetMaxLength(Value); }
 void TCustomEdit::SetPasswordChar(Char Value) {
   if (FLayout.PasswordChar() == Value) return;
   FLayout.SetPasswordChar(Value);
-  FAccessibleTextRevision = NewTextRevision();
+  NewAccessibleText();
   ScrollToCaret();
   Invalidate();
 }
@@ -842,6 +851,18 @@ bool TCustomEdit::DescribeAccessible(TAccessibleNode& Node) const {
   Node.Name = Hint();
   Node.HasText = true;
   Node.TextRevision = FAccessibleTextRevision;
+  if (FAccessibleChangedFrom != 0) {
+    const TEditText::TChange& change = FEditText.LastChange();
+    Node.ChangedFrom = FAccessibleChangedFrom;
+    Node.ChangeStart = change.From;
+    Node.ChangeRemoved = change.Removed;
+    if (Char mask = PasswordChar()) {
+      Node.ChangeInserted.assign(static_cast<std::size_t>(change.Inserted), mask);
+    } else {
+      Node.ChangeInserted = FEditText.Text().substr(static_cast<std::size_t>(change.From),
+                                                    static_cast<std::size_t>(change.Inserted));
+    }
+  }
   if (PasswordChar()) Node.States.Include(asPassword);
   Node.Caret = FEditText.Caret();
   Node.SelStart = FEditText.SelStart();

@@ -103,17 +103,92 @@ std::vector<int> ByteOffsets(std::u16string_view S) {
   return bytes;
 }
 
-// Puts With in place of V[From, To), moving what follows once.
-template <class T>
-void Replace(std::vector<T>& V, std::size_t From, std::size_t To, const std::vector<T>& With) {
-  const auto to = V.begin() + static_cast<std::ptrdiff_t>(To);
-  if (With.size() > To - From) {
-    V.insert(to, With.size() - (To - From), T{});
-  } else {
-    V.erase(to - static_cast<std::ptrdiff_t>(To - From - With.size()), to);
+// A sequence kept with a gap where it was last changed, so that a change
+// near the one before moves only what lies between them, not all that
+// follows. Ascending positions (Ends) keep the items after the gap as
+// distances back from the last one: a change that moves the end moves
+// every one after it without touching them.
+template <class T, bool Ends = false>
+class TGapped {
+ public:
+  std::size_t size() const { return FItems.size() - FGap; }
+  T operator[](std::size_t I) const {
+    if (I < FAt) return FItems[I];
+    if constexpr (Ends) {
+      return FItems[I + FGap] + FEnd;
+    } else {
+      return FItems[I + FGap];
+    }
   }
-  std::copy(With.begin(), With.end(), V.begin() + static_cast<std::ptrdiff_t>(From));
-}
+  T back() const { return (*this)[size() - 1]; }
+  void Assign(std::vector<T>&& Items) {
+    FItems = std::move(Items);
+    FAt = FItems.size();
+    FGap = 0;
+    if constexpr (Ends) FEnd = FItems.empty() ? T{} : FItems.back();
+  }
+  // Puts With in place of [From, To); for Ends, To is before the last item
+  // and End is where the last one lies now.
+  void Replace(std::size_t From, std::size_t To, const std::vector<T>& With, T End = T{}) {
+    MoveGap(To);
+    FAt = From;
+    FGap += To - From;
+    if (FGap < With.size()) {
+      // Room for this change and some to come.
+      const std::size_t more = With.size() - FGap + FItems.size() / 8 + 16;
+      FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(FAt), more, T{});
+      FGap += more;
+    }
+    std::copy(With.begin(), With.end(), FItems.begin() + static_cast<std::ptrdiff_t>(FAt));
+    FAt += With.size();
+    FGap -= With.size();
+    if constexpr (Ends) FEnd = End;
+  }
+  // As std::upper_bound over the first Count items.
+  std::size_t UpperBound(std::size_t Count, T Value) const {
+    std::size_t low = 0, high = Count;
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (Value < (*this)[middle]) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    return low;
+  }
+
+ private:
+  void MoveGap(std::size_t To) {
+    if (To < FAt) {
+      for (std::size_t i = FAt; i-- > To;) FItems[i + FGap] = After(FItems[i]);
+    } else {
+      for (std::size_t i = FAt; i < To; ++i) FItems[i] = Before(FItems[i + FGap]);
+    }
+    FAt = To;
+  }
+  T After(const T& Item) const {
+    if constexpr (Ends) {
+      return Item - FEnd;
+    } else {
+      return Item;
+    }
+  }
+  T Before(const T& Item) const {
+    if constexpr (Ends) {
+      return Item + FEnd;
+    } else {
+      return Item;
+    }
+  }
+
+  std::vector<T> FItems;
+  // Where the gap is, and how long.
+  std::size_t FAt = 0;
+  std::size_t FGap = 0;
+  // The last item, for Ends.
+  T FEnd{};
+};
 
 PangoAttribute* Ranged(PangoAttribute* Attribute, int Start, int End) {
   Attribute->start_index = static_cast<guint>(Start);
@@ -167,13 +242,13 @@ struct TEditLayout::TLine {
   String Spare;
   // Cut at words; else one piece (a short line, or one that reorders).
   bool Pieced = false;
-  std::vector<TPiece> Pieces;
+  TGapped<TPiece> Pieces;
   // Pango units from the left edge of its piece to each position.
-  std::vector<int> Xs;
+  TGapped<int> Xs;
   // Where each piece starts, in UTF-16 units and in Pango units, and after
   // them the line's end.
-  std::vector<Integer> Starts;
-  std::vector<Int64> Offsets;
+  TGapped<Integer, true> Starts;
+  TGapped<Int64, true> Offsets;
   int Ascent = 0;
   int Descent = 0;
   Integer Height = 0;
@@ -192,13 +267,13 @@ struct TEditLayout::TLine {
   std::size_t Count() const { return Pieces.size(); }
   // The piece holding the character at I (the last one for the end).
   std::size_t PieceAt(Integer I) const {
-    auto it = std::upper_bound(Starts.begin(), Starts.begin() + static_cast<std::ptrdiff_t>(Count()), I);
-    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - Starts.begin() - 1));
+    const std::size_t after = Starts.UpperBound(Count(), I);
+    return after > 0 ? after - 1 : 0;
   }
   // The piece under Pango x Units.
   std::size_t PieceUnder(Int64 Units) const {
-    auto it = std::upper_bound(Offsets.begin(), Offsets.begin() + static_cast<std::ptrdiff_t>(Count()), Units);
-    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - Offsets.begin() - 1));
+    const std::size_t after = Offsets.UpperBound(Count(), Units);
+    return after > 0 ? after - 1 : 0;
   }
   // The x of position I in pixels.
   Integer X(Integer I) const {
@@ -287,7 +362,7 @@ TEditLayout::TLine::TPart TEditLayout::TLine::LayOut(Integer From, Integer To, H
 }
 
 void TEditLayout::TLine::Splice(std::size_t K0, std::size_t K1, Integer From, Integer OldTo, TPart&& Part) {
-  Replace(Xs, static_cast<std::size_t>(From), static_cast<std::size_t>(OldTo), Part.X);
+  Xs.Replace(static_cast<std::size_t>(From), static_cast<std::size_t>(OldTo), Part.X);
   // The pieces after the part move by as much as it grew.
   Integer length = 0;
   Int64 width = 0;
@@ -311,12 +386,10 @@ void TEditLayout::TLine::Splice(std::size_t K0, std::size_t K1, Integer From, In
     length += piece.Length;
     width += piece.Width;
   }
-  Replace(Pieces, K0, K1, Part.Pieces);
-  Replace(Starts, K0, K1, starts);
-  Replace(Offsets, K0, K1, offsets);
+  Pieces.Replace(K0, K1, Part.Pieces);
+  Starts.Replace(K0, K1, starts, Starts.back() + length);
+  Offsets.Replace(K0, K1, offsets, Offsets.back() + width);
   const std::size_t after = K0 + Part.Pieces.size();
-  for (std::size_t k = after; k < Starts.size(); ++k) Starts[k] += length;
-  for (std::size_t k = after; k < Offsets.size(); ++k) Offsets[k] += width;
   if (lostEdge) {
     Measure();
     return;
@@ -334,9 +407,7 @@ void TEditLayout::TLine::Edited(Integer From, Integer Removed, Integer Inserted,
   // From the piece before the change to the first boundary after it: both
   // depend only on characters that stayed.
   const std::size_t k0 = From > 0 ? PieceAt(From - 1) : 0;
-  const auto pieceStarts = Starts.begin() + static_cast<std::ptrdiff_t>(Count());
-  const std::size_t k1 =
-      static_cast<std::size_t>(std::upper_bound(Starts.begin(), pieceStarts, oldEnd) - Starts.begin());
+  const std::size_t k1 = Starts.UpperBound(Count(), oldEnd);
   const Integer from = Starts[k0];
   const Integer to = k1 < Count() ? Starts[k1] + delta : LengthOf(Text);
   TPart part = LayOut(from, to, Font);
@@ -351,9 +422,9 @@ void TEditLayout::TLine::Edited(Integer From, Integer Removed, Integer Inserted,
 
 void TEditLayout::TLine::Measure() {
   int ascent = 0, descent = 0;
-  for (const TPiece& piece : Pieces) {
-    ascent = std::max(ascent, piece.Ascent);
-    descent = std::max(descent, piece.Descent);
+  for (std::size_t k = 0; k < Count(); ++k) {
+    ascent = std::max(ascent, Pieces[k].Ascent);
+    descent = std::max(descent, Pieces[k].Descent);
   }
   Ascent = ascent;
   Descent = descent;
@@ -467,14 +538,16 @@ const TEditLayout::TLine& TEditLayout::NewLine(String&& Text, HFONT Font, const 
   TLine::TPart whole = FLine->LayOut(0, LengthOf(FLine->Text), Font);
   // A line laid out as one piece is drawn as it was measured.
   if (whole.Layout && !Font->Underline && !Font->StrikeOut) FLine->Drawn.emplace(FLine->Text, std::move(whole.Layout));
-  FLine->Pieces = std::move(whole.Pieces);
-  FLine->Xs = std::move(whole.X);
-  FLine->Starts.assign(1, 0);
-  FLine->Offsets.assign(1, 0);
-  for (const TLine::TPiece& piece : FLine->Pieces) {
-    FLine->Starts.push_back(FLine->Starts.back() + piece.Length);
-    FLine->Offsets.push_back(FLine->Offsets.back() + piece.Width);
+  std::vector<Integer> starts(1, 0);
+  std::vector<Int64> offsets(1, 0);
+  for (const TLine::TPiece& piece : whole.Pieces) {
+    starts.push_back(starts.back() + piece.Length);
+    offsets.push_back(offsets.back() + piece.Width);
   }
+  FLine->Pieces.Assign(std::move(whole.Pieces));
+  FLine->Xs.Assign(std::move(whole.X));
+  FLine->Starts.Assign(std::move(starts));
+  FLine->Offsets.Assign(std::move(offsets));
   FLine->Measure();
   FLine->Changes = !FPasswordChar && FPreedit.empty() ? FText.Changes() : kNotPlain;
   FLine->PreeditStart = FText.SelStart();
