@@ -47,13 +47,13 @@ struct TAccessibleNode {
   std::uint64_t TextRevision = 0;
   // The change that made Text from the text at revision ChangedFrom, when
   // the control recorded it: ChangeRemoved units at ChangeStart gave way to
-  // ChangeInserted (as Text reads them). ChangedFrom is 0 when the control
-  // knows no single change, so that a text read before under ChangedFrom
-  // can be brought up to date without reading the whole text again.
+  // ChangeInserted ones. ChangedFrom is 0 when the control knows no single
+  // change. A text read before under ChangedFrom is brought up to date
+  // with it, without reading the whole text again.
   std::uint64_t ChangedFrom = 0;
   Integer ChangeStart = 0;
   Integer ChangeRemoved = 0;
-  String ChangeInserted;
+  Integer ChangeInserted = 0;
   Integer Caret = 0;
   Integer SelStart = 0;
   Integer SelEnd = 0;

@@ -47,7 +47,8 @@ bool SameText(const TAccessibleNode& Old, const TAccessibleNode& New) {
 // Whether New carries the change that made its text from Old's.
 bool ChangedFrom(const TAccessibleNode& Old, const TAccessibleNode& New) {
   return Old.HasText && New.ChangedFrom != 0 && New.ChangedFrom == Old.TextRevision && New.ChangeStart >= 0 &&
-         New.ChangeRemoved >= 0 && New.ChangeStart + New.ChangeRemoved <= static_cast<Integer>(Old.Text.size());
+         New.ChangeRemoved >= 0 && New.ChangeInserted >= 0 &&
+         New.ChangeStart + New.ChangeRemoved <= static_cast<Integer>(Old.Text.size());
 }
 
 TAccessibleEvent Event(TAccessibleEventKind Kind, TAccessibleId Id) {
@@ -57,20 +58,19 @@ TAccessibleEvent Event(TAccessibleEventKind Kind, TAccessibleId Id) {
   return e;
 }
 
-// Makes Node's text from Old by the change Node carries, and gives the
-// event that tells it: the units that differ from the texts' common start
-// to their common end, as comparing them whole finds, but looking only
-// around the change (it reaches further only where the text repeats what
-// the change put in).
-TAccessibleEvent ApplyChange(String&& Old, TAccessibleNode& Node) {
+// Makes Node's text from Old by the change Node carries, Inserted being
+// the units it put in, and gives the event that tells it: the units that
+// differ from the texts' common start to their common end, as comparing
+// them whole finds, but looking only around the change (it reaches
+// further only where the text repeats what the change put in).
+TAccessibleEvent ApplyChange(String&& Old, const String& Inserted, TAccessibleNode& Node) {
   const std::size_t start = static_cast<std::size_t>(Node.ChangeStart);
   const std::size_t removed = static_cast<std::size_t>(Node.ChangeRemoved);
-  const String& inserted = Node.ChangeInserted;
-  const std::size_t oldSize = Old.size(), newSize = oldSize - removed + inserted.size();
+  const std::size_t oldSize = Old.size(), newSize = oldSize - removed + Inserted.size();
   auto newAt = [&](std::size_t I) {
     if (I < start) return Old[I];
-    if (I < start + inserted.size()) return inserted[I - start];
-    return Old[I - inserted.size() + removed];
+    if (I < start + Inserted.size()) return Inserted[I - start];
+    return Old[I - Inserted.size() + removed];
   };
   const std::size_t shorter = std::min(oldSize, newSize);
   std::size_t head = start;
@@ -87,7 +87,7 @@ TAccessibleEvent ApplyChange(String&& Old, TAccessibleNode& Node) {
   e.NewText.resize(static_cast<std::size_t>(e.Inserted));
   for (std::size_t i = 0; i < e.NewText.size(); ++i) e.NewText[i] = newAt(head + i);
   Node.Text = std::move(Old);
-  Node.Text.replace(start, removed, inserted);
+  Node.Text.replace(start, removed, Inserted);
   return e;
 }
 
@@ -106,7 +106,8 @@ bool Describe(const TControl& Control, TAccessibleNode& Node, TAccessibleNode* B
     if (Before && Before->HasText && SameText(*Before, Node)) {
       Node.Text = std::move(Before->Text);
     } else if (Before && Told && ChangedFrom(*Before, Node)) {
-      (*Told)[Node.Id] = ApplyChange(std::move(Before->Text), Node);
+      const String inserted = Control.AccessibleTextPart(Node.ChangeStart, Node.ChangeInserted);
+      (*Told)[Node.Id] = ApplyChange(std::move(Before->Text), inserted, Node);
     } else {
       Node.Text = Control.AccessibleText();
     }

@@ -856,12 +856,7 @@ bool TCustomEdit::DescribeAccessible(TAccessibleNode& Node) const {
     Node.ChangedFrom = FAccessibleChangedFrom;
     Node.ChangeStart = change.From;
     Node.ChangeRemoved = change.Removed;
-    if (Char mask = PasswordChar()) {
-      Node.ChangeInserted.assign(static_cast<std::size_t>(change.Inserted), mask);
-    } else {
-      Node.ChangeInserted = FEditText.Text().substr(static_cast<std::size_t>(change.From),
-                                                    static_cast<std::size_t>(change.Inserted));
-    }
+    Node.ChangeInserted = change.Inserted;
   }
   if (PasswordChar()) Node.States.Include(asPassword);
   Node.Caret = FEditText.Caret();
@@ -877,6 +872,14 @@ String TCustomEdit::AccessibleText() const {
   String text = Text();
   if (Char mask = PasswordChar()) text.assign(text.size(), mask);
   return text;
+}
+
+String TCustomEdit::AccessibleTextPart(Integer Start, Integer Count) const {
+  // Asked for only while the text read is the one edited.
+  const auto start = static_cast<std::size_t>(std::clamp(Start, 0, FEditText.Length()));
+  const auto count = std::min(static_cast<std::size_t>(std::max(Count, 0)), FEditText.Text().size() - start);
+  if (Char mask = PasswordChar()) return String(count, mask);
+  return FEditText.Text().substr(start, count);
 }
 
 bool TCustomEdit::ReplaceAccessibleText(Integer Start, Integer End, const String& Value) {

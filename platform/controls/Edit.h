@@ -92,6 +92,7 @@ class TCustomEdit : public TWinControl {
   // An entry with the text (masked for a password), caret and selection.
   bool DescribeAccessible(TAccessibleNode& Node) const override;
   String AccessibleText() const override;
+  String AccessibleTextPart(Integer Start, Integer Count) const override;
   bool ReplaceAccessibleText(Integer Start, Integer End, const String& Text) override;
   bool SelectAccessibleText(Integer Start, Integer End) override;
 
