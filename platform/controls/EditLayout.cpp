@@ -29,9 +29,6 @@ constexpr std::uint64_t kNotPlain = ~std::uint64_t{0};
 
 Integer LengthOf(const String& S) { return static_cast<Integer>(S.size()); }
 
-// The position after the character at I (a pair is one).
-Integer After(const String& S, Integer I) { return I + (StartsPair(S, static_cast<std::size_t>(I)) ? 2 : 1); }
-
 // Control characters have no glyph of their own; they show as spaces.
 Char ShownChar(Char C) { return C < 0x20 || C == 0x7F ? u' ' : C; }
 
@@ -108,7 +105,7 @@ std::vector<int> ByteOffsets(std::u16string_view S) {
 // follows. Ascending positions (Ends) keep the items after the gap as
 // distances back from the last one: a change that moves the end moves
 // every one after it without touching them.
-template <class T, bool Ends = false>
+template <class T, bool Ends = false, class Items = std::vector<T>>
 class TGapped {
  public:
   std::size_t size() const { return FItems.size() - FGap; }
@@ -121,15 +118,15 @@ class TGapped {
     }
   }
   T back() const { return (*this)[size() - 1]; }
-  void Assign(std::vector<T>&& Items) {
-    FItems = std::move(Items);
+  void Assign(Items&& Value) {
+    FItems = std::move(Value);
     FAt = FItems.size();
     FGap = 0;
     if constexpr (Ends) FEnd = FItems.empty() ? T{} : FItems.back();
   }
   // Puts With in place of [From, To); for Ends, To is before the last item
   // and End is where the last one lies now.
-  void Replace(std::size_t From, std::size_t To, const std::vector<T>& With, T End = T{}) {
+  void Replace(std::size_t From, std::size_t To, const Items& With, T End = T{}) {
     MoveGap(To);
     FAt = From;
     FGap += To - From;
@@ -143,6 +140,24 @@ class TGapped {
     FAt += With.size();
     FGap -= With.size();
     if constexpr (Ends) FEnd = End;
+  }
+  // A copy of [From, To).
+  Items Part(std::size_t From, std::size_t To) const {
+    Items part(To - From, T{});
+    for (std::size_t i = From; i < To; ++i) part[i - From] = (*this)[i];
+    return part;
+  }
+  // All items in one run, the gap closed.
+  const Items& Whole() {
+    MoveGap(size());
+    FItems.resize(size());
+    FGap = 0;
+    return FItems;
+  }
+  Items Release() {
+    Whole();
+    FAt = FGap = 0;
+    return std::move(FItems);
   }
   // As std::upper_bound over the first Count items.
   std::size_t UpperBound(std::size_t Count, T Value) const {
@@ -182,7 +197,7 @@ class TGapped {
     }
   }
 
-  std::vector<T> FItems;
+  Items FItems;
   // Where the gap is, and how long.
   std::size_t FAt = 0;
   std::size_t FGap = 0;
@@ -237,7 +252,7 @@ struct TEditLayout::TLine {
     TGObjectPtr<PangoLayout> Layout;
   };
 
-  String Text;
+  TGapped<Char, false, String> Text;
   // The room the next shown text is made in: the one before's.
   String Spare;
   // Cut at words; else one piece (a short line, or one that reorders).
@@ -265,6 +280,12 @@ struct TEditLayout::TLine {
   bool DrawnStrikeOut = false;
 
   std::size_t Count() const { return Pieces.size(); }
+  Integer Length() const { return static_cast<Integer>(Text.size()); }
+  // The position after the character at I (a pair is one).
+  Integer After(Integer I) const {
+    const auto i = static_cast<std::size_t>(I);
+    return I + (i + 1 < Text.size() && IsHighSurrogate(Text[i]) && IsLowSurrogate(Text[i + 1]) ? 2 : 1);
+  }
   // The piece holding the character at I (the last one for the end).
   std::size_t PieceAt(Integer I) const {
     const std::size_t after = Starts.UpperBound(Count(), I);
@@ -277,7 +298,7 @@ struct TEditLayout::TLine {
   }
   // The x of position I in pixels.
   Integer X(Integer I) const {
-    if (I >= LengthOf(Text)) return PixelsUp(Offsets.back());
+    if (I >= Length()) return PixelsUp(Offsets.back());
     return Pixels(Offsets[PieceAt(I)] + Xs[static_cast<std::size_t>(I)]);
   }
   TPart LayOut(Integer From, Integer To, HFONT Font) const;
@@ -292,8 +313,7 @@ struct TEditLayout::TLine {
 
 // Lays Text[From, To) out as one line and gives its pieces.
 TEditLayout::TLine::TPart TEditLayout::TLine::LayOut(Integer From, Integer To, HFONT Font) const {
-  const std::u16string_view part = std::u16string_view(Text).substr(static_cast<std::size_t>(From),
-                                                                    static_cast<std::size_t>(To - From));
+  const String part = Text.Part(static_cast<std::size_t>(From), static_cast<std::size_t>(To));
   const Integer n = To - From;
   const std::string utf8 = ToUtf8(part);
   const std::vector<int> bytes = ByteOffsets(part);
@@ -320,7 +340,7 @@ TEditLayout::TLine::TPart TEditLayout::TLine::LayOut(Integer From, Integer To, H
   std::vector<int> pieceBytes;
   Integer start = 0;
   for (Integer b = 1; b <= n; ++b) {
-    if (b < n && !(Pieced && CutBefore(Text, From + b))) continue;
+    if (b < n && !(Pieced && CutBefore(part, b))) continue;
     const int left = out.X[static_cast<std::size_t>(start)];
     TPiece piece;
     piece.Length = b - start;
@@ -409,12 +429,12 @@ void TEditLayout::TLine::Edited(Integer From, Integer Removed, Integer Inserted,
   const std::size_t k0 = From > 0 ? PieceAt(From - 1) : 0;
   const std::size_t k1 = Starts.UpperBound(Count(), oldEnd);
   const Integer from = Starts[k0];
-  const Integer to = k1 < Count() ? Starts[k1] + delta : LengthOf(Text);
+  const Integer to = k1 < Count() ? Starts[k1] + delta : Length();
   TPart part = LayOut(from, to, Font);
   // A piece laid out alone is drawn as it was measured (while few wait to
   // be drawn: edits may come faster than paints).
   if (part.Layout && !Font->Underline && !Font->StrikeOut && Drawn.size() < kDrawnAtMost) {
-    Drawn.emplace(Text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
+    Drawn.emplace(Text.Part(static_cast<std::size_t>(from), static_cast<std::size_t>(to)),
                   std::move(part.Layout));
   }
   Splice(k0, k1, from, to - delta, std::move(part));
@@ -493,7 +513,8 @@ const TEditLayout::TLine& TEditLayout::Line() const {
       if (FText.Length() >= kPiecedFrom && !ReordersLine(inserted)) {
         String shown;
         Shown(inserted, shown);
-        line.Text.replace(static_cast<std::size_t>(change.From), static_cast<std::size_t>(change.Removed), shown);
+        line.Text.Replace(static_cast<std::size_t>(change.From), static_cast<std::size_t>(change.From + change.Removed),
+                          shown);
         line.Edited(change.From, change.Removed, change.Inserted, font);
         line.Changes = FText.Changes();
         line.PreeditStart = FText.SelStart();
@@ -504,15 +525,16 @@ const TEditLayout::TLine& TEditLayout::Line() const {
     String text = std::move(line.Spare);
     ShownText(text);
     if (LengthOf(text) >= kPiecedFrom) {
-      const std::size_t prefix = CommonHead(line.Text, text);
-      const std::size_t suffix = CommonTail(line.Text, text, std::min(line.Text.size(), text.size()) - prefix);
+      const String& old = line.Text.Whole();
+      const std::size_t prefix = CommonHead(old, text);
+      const std::size_t suffix = CommonTail(old, text, std::min(old.size(), text.size()) - prefix);
       const std::u16string_view changed = std::u16string_view(text).substr(prefix, text.size() - suffix - prefix);
       if (!ReordersLine(changed)) {
-        const Integer removed = LengthOf(line.Text) - static_cast<Integer>(prefix + suffix);
-        std::swap(line.Text, text);
-        line.Spare = std::move(text);
-        if (removed != 0 || LengthOf(line.Text) != static_cast<Integer>(prefix + suffix)) {
-          const Integer inserted = LengthOf(line.Text) - static_cast<Integer>(prefix + suffix);
+        const Integer removed = LengthOf(old) - static_cast<Integer>(prefix + suffix);
+        line.Spare = line.Text.Release();
+        line.Text.Assign(std::move(text));
+        if (removed != 0 || line.Length() != static_cast<Integer>(prefix + suffix)) {
+          const Integer inserted = line.Length() - static_cast<Integer>(prefix + suffix);
           line.Edited(static_cast<Integer>(prefix), removed, inserted, font);
         }
         line.Changes = plain ? FText.Changes() : kNotPlain;
@@ -531,13 +553,13 @@ const TEditLayout::TLine& TEditLayout::NewLine(String&& Text, HFONT Font, const 
                                                double Resolution) const {
   FLine = std::make_unique<TLine>();
   FLine->Pieced = LengthOf(Text) >= kPiecedFrom && !ReordersLine(Text);
-  FLine->Text = std::move(Text);
+  FLine->Text.Assign(std::move(Text));
   FLine->Font.reset(pango_font_description_copy(Font->Description));
   if (Options) FLine->Options.reset(cairo_font_options_copy(Options));
   FLine->Resolution = Resolution;
-  TLine::TPart whole = FLine->LayOut(0, LengthOf(FLine->Text), Font);
+  TLine::TPart whole = FLine->LayOut(0, FLine->Length(), Font);
   // A line laid out as one piece is drawn as it was measured.
-  if (whole.Layout && !Font->Underline && !Font->StrikeOut) FLine->Drawn.emplace(FLine->Text, std::move(whole.Layout));
+  if (whole.Layout && !Font->Underline && !Font->StrikeOut) FLine->Drawn.emplace(FLine->Text.Whole(), std::move(whole.Layout));
   std::vector<Integer> starts(1, 0);
   std::vector<Int64> offsets(1, 0);
   for (const TLine::TPiece& piece : whole.Pieces) {
@@ -588,7 +610,7 @@ Integer TEditLayout::Top(const TRect& Area) const {
 Integer TEditLayout::Indent(const TRect& Area) const {
   if (!FRightAligned) return 0;
   const TLine& line = Line();
-  return std::max(0, Area.Width() - 1 - line.X(LengthOf(line.Text)));
+  return std::max(0, Area.Width() - 1 - line.X(line.Length()));
 }
 
 TPoint TEditLayout::Origin(const TRect& Area) const { return {Area.Left + Indent(Area) - FScrollX, Top(Area)}; }
@@ -609,7 +631,7 @@ TRect TEditLayout::SelectionRect(const TRect& Area) const {
 Integer TEditLayout::IndexAt(const TRect& Area, Integer X, bool Nearest) const {
   const TLine& line = Line();
   const Integer x = X - Origin(Area).X;
-  const Integer n = LengthOf(line.Text);
+  const Integer n = line.Length();
   // In pieces the line runs left to right, so the answer lies in the piece
   // under x or next to it.
   Integer from = 0, to = n;
@@ -619,7 +641,7 @@ Integer TEditLayout::IndexAt(const TRect& Area, Integer X, bool Nearest) const {
     to = line.Starts[std::min(line.Count(), k + 2)];
   }
   Integer best = from;
-  for (Integer i = from; i <= to; i = i < to ? After(line.Text, i) : to + 1) {
+  for (Integer i = from; i <= to; i = i < to ? line.After(i) : to + 1) {
     if (Nearest) {
       if (std::abs(line.X(i) - x) < std::abs(line.X(best) - x)) best = i;
     } else if (i < n && line.X(i) <= x) {
@@ -636,7 +658,7 @@ void TEditLayout::ScrollToCaret(const TRect& Area) {
   if (caret - FScrollX > width - 1) FScrollX = caret - (width - 1);
   if (caret < FScrollX) FScrollX = caret;
   // The caret after the last character takes one pixel.
-  FScrollX = std::clamp(FScrollX, 0, std::max(0, line.X(LengthOf(line.Text)) + 1 - width));
+  FScrollX = std::clamp(FScrollX, 0, std::max(0, line.X(line.Length()) + 1 - width));
 }
 
 void TEditLayout::Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF> SelectedText) const {
@@ -684,13 +706,11 @@ void TEditLayout::Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF
   TLayoutsByText kept;
   for (std::size_t k = k0; k < k1; ++k) {
     const Integer from = line.Starts[k], to = line.Starts[k + 1];
+    String text = line.Text.Part(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
     if (k < d0 || k >= d1) {
-      const std::u16string_view piece = std::u16string_view(line.Text).substr(
-          static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-      if (auto it = line.Drawn.find(piece); it != line.Drawn.end()) kept.insert(line.Drawn.extract(it));
+      if (auto it = line.Drawn.find(text); it != line.Drawn.end()) kept.insert(line.Drawn.extract(it));
       continue;
     }
-    String text = line.Text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
     TAttrListPtr attrs(pango_attr_list_new());
     if (font->Underline) pango_attr_list_insert(attrs.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (font->StrikeOut) pango_attr_list_insert(attrs.get(), pango_attr_strikethrough_new(TRUE));
