@@ -216,7 +216,16 @@ struct TTextHash {
   using is_transparent = void;
   std::size_t operator()(std::u16string_view S) const { return std::hash<std::u16string_view>{}(S); }
 };
-using TLayoutsByText = std::unordered_map<String, TGObjectPtr<PangoLayout>, TTextHash, std::equal_to<>>;
+// A piece laid out for drawing, and where its baseline lies in it.
+struct TDrawnPiece {
+  TGObjectPtr<PangoLayout> Layout;
+  int Baseline = 0;
+};
+TDrawnPiece Drawable(TGObjectPtr<PangoLayout>&& Layout) {
+  const int baseline = pango_layout_get_baseline(Layout.get());
+  return {std::move(Layout), baseline};
+}
+using TLayoutsByText = std::unordered_map<String, TDrawnPiece, TTextHash, std::equal_to<>>;
 
 guint16 Channel(Byte Value) { return static_cast<guint16>(Value * 257); }
 
@@ -250,6 +259,7 @@ struct TEditLayout::TLine {
     std::vector<int> X;
     // The part's layout, when it is one piece.
     TGObjectPtr<PangoLayout> Layout;
+    int Baseline = 0;
   };
 
   TGapped<Char, false, String> Text;
@@ -357,6 +367,7 @@ TEditLayout::TLine::TPart TEditLayout::TLine::LayOut(Integer From, Integer To, H
     out.Pieces[0].Ascent = baseline - logical.y;
     out.Pieces[0].Descent = logical.y + logical.height - baseline;
     out.Layout = std::move(layout);
+    out.Baseline = baseline;
     return out;
   }
   // Else as high as its runs reach above and below the baseline. A line
@@ -435,7 +446,7 @@ void TEditLayout::TLine::Edited(Integer From, Integer Removed, Integer Inserted,
   // be drawn: edits may come faster than paints).
   if (part.Layout && !Font->Underline && !Font->StrikeOut && Drawn.size() < kDrawnAtMost) {
     Drawn.emplace(Text.Part(static_cast<std::size_t>(from), static_cast<std::size_t>(to)),
-                  std::move(part.Layout));
+                  TDrawnPiece{std::move(part.Layout), part.Baseline});
   }
   Splice(k0, k1, from, to - delta, std::move(part));
 }
@@ -559,7 +570,7 @@ const TEditLayout::TLine& TEditLayout::NewLine(String&& Text, HFONT Font, const 
   FLine->Resolution = Resolution;
   TLine::TPart whole = FLine->LayOut(0, FLine->Length(), Font);
   // A line laid out as one piece is drawn as it was measured.
-  if (whole.Layout && !Font->Underline && !Font->StrikeOut) FLine->Drawn.emplace(FLine->Text.Whole(), std::move(whole.Layout));
+  if (whole.Layout && !Font->Underline && !Font->StrikeOut) FLine->Drawn.emplace(FLine->Text.Whole(), TDrawnPiece{std::move(whole.Layout), whole.Baseline});
   std::vector<Integer> starts(1, 0);
   std::vector<Int64> offsets(1, 0);
   for (const TLine::TPiece& piece : whole.Pieces) {
@@ -724,29 +735,29 @@ void TEditLayout::Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF
                                                  bytes[static_cast<std::size_t>(std::max(m.From, from) - from)],
                                                  bytes[static_cast<std::size_t>(std::min(m.To, to) - from)]));
     }
-    TGObjectPtr<PangoLayout> fresh;
-    PangoLayout* layout = nullptr;
+    TDrawnPiece fresh;
+    const TDrawnPiece* drawn = nullptr;
     if (marks) {
-      fresh = MakeLayout(TextContext(Cairo), ToUtf8(text), font, attrs.get());
-      layout = fresh.get();
+      fresh = Drawable(MakeLayout(TextContext(Cairo), ToUtf8(text), font, attrs.get()));
+      drawn = &fresh;
     } else if (auto it = line.Drawn.find(text); it != line.Drawn.end()) {
-      layout = kept.emplace(std::move(text), std::move(it->second)).first->second.get();
+      drawn = &kept.emplace(std::move(text), std::move(it->second)).first->second;
       line.Drawn.erase(it);
     } else if (auto same = kept.find(text); same != kept.end()) {
-      layout = same->second.get();
+      drawn = &same->second;
     } else {
-      TGObjectPtr<PangoLayout> made = MakeLayout(TextContext(Cairo), ToUtf8(text), font, attrs.get());
-      layout = kept.emplace(std::move(text), std::move(made)).first->second.get();
+      TDrawnPiece made = Drawable(MakeLayout(TextContext(Cairo), ToUtf8(text), font, attrs.get()));
+      drawn = &kept.emplace(std::move(text), std::move(made)).first->second;
     }
     double x = origin.X, y = origin.Y;
     if (line.Pieced) {
       // The piece sits where it lies in the line, on the line's baseline.
       x += static_cast<double>(line.Offsets[k]) / PANGO_SCALE;
-      y += static_cast<double>(line.Ascent - pango_layout_get_baseline(layout)) / PANGO_SCALE;
+      y += static_cast<double>(line.Ascent - drawn->Baseline) / PANGO_SCALE;
     }
     cairo_new_path(Cairo);
     cairo_move_to(Cairo, x, y);
-    pango_cairo_show_layout(Cairo, layout);
+    pango_cairo_show_layout(Cairo, drawn->Layout.get());
   }
   line.Drawn = std::move(kept);
 }
