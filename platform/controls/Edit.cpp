@@ -367,6 +367,8 @@ void TCustomEdit::SetPasswordChar(Char Value) {
   if (FLayout.PasswordChar() == Value) return;
   FLayout.SetPasswordChar(Value);
   NewAccessibleText();
+  // Every unit may read differently now.
+  FAccessibleChangedFrom = 0;
   ScrollToCaret();
   Invalidate();
 }
