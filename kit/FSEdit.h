@@ -57,6 +57,8 @@ class TFsCustomEdit : public TCustomEdit {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  // The tip is not read as text.
+  bool AccessibleTextIsEdited() const override { return !FShowingTip; }
   // The tip goes after OnEnter and comes back (on an empty box) after
   // OnExit.
   void DoEnter() override;

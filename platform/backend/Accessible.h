@@ -45,6 +45,15 @@ struct TAccessibleNode {
   // described before under the same revision need not be read again; 0
   // when the control keeps none.
   std::uint64_t TextRevision = 0;
+  // The change that made Text from the text at revision ChangedFrom, when
+  // the control recorded it: ChangeRemoved units at ChangeStart gave way to
+  // ChangeInserted ones. ChangedFrom is 0 when the control knows no single
+  // change. A text read before under ChangedFrom is brought up to date
+  // with it, without reading the whole text again.
+  std::uint64_t ChangedFrom = 0;
+  Integer ChangeStart = 0;
+  Integer ChangeRemoved = 0;
+  Integer ChangeInserted = 0;
   Integer Caret = 0;
   Integer SelStart = 0;
   Integer SelEnd = 0;

@@ -36,23 +36,19 @@ bool Covered(const TAccessibleNode& Node, const TControl& Control,
 
 using TNativeViews = std::vector<std::pair<const TControl*, TRect>>;
 using TNodesById = std::unordered_map<TAccessibleId, TAccessibleNode*>;
-
-void Collect(const TWinControl& Parent, const TNativeViews& Views, const TNodesById& Before,
-             std::vector<TAccessibleNode>& Nodes) {
-  for (Integer i = 0; i < Parent.ControlCount(); ++i) {
-    TControl* child = Parent.Controls(i);
-    TAccessibleNode node;
-    auto before = Before.find(reinterpret_cast<TAccessibleId>(child));
-    if (DescribeControl(*child, node, before != Before.end() ? before->second : nullptr)) {
-      if (Covered(node, *child, Views)) node.States.Exclude(asShowing);
-      Nodes.push_back(std::move(node));
-    }
-    if (auto* win = dynamic_cast<TWinControl*>(child)) Collect(*win, Views, Before, Nodes);
-  }
-}
+// The text changes of controls whose text was brought up to date from the
+// one described before, by the change they recorded; by control.
+using TToldTexts = std::unordered_map<TAccessibleId, TAccessibleEvent>;
 
 bool SameText(const TAccessibleNode& Old, const TAccessibleNode& New) {
   return Old.TextRevision != 0 && Old.TextRevision == New.TextRevision;
+}
+
+// Whether New carries the change that made its text from Old's.
+bool ChangedFrom(const TAccessibleNode& Old, const TAccessibleNode& New) {
+  return Old.HasText && New.ChangedFrom != 0 && New.ChangedFrom == Old.TextRevision && New.ChangeStart >= 0 &&
+         New.ChangeRemoved >= 0 && New.ChangeInserted >= 0 &&
+         New.ChangeStart + New.ChangeRemoved <= static_cast<Integer>(Old.Text.size());
 }
 
 TAccessibleEvent Event(TAccessibleEventKind Kind, TAccessibleId Id) {
@@ -60,6 +56,94 @@ TAccessibleEvent Event(TAccessibleEventKind Kind, TAccessibleId Id) {
   e.Kind = Kind;
   e.Id = Id;
   return e;
+}
+
+// Makes Node's text from Old by the change Node carries, Inserted being
+// the units it put in, and gives the event that tells it: the units that
+// differ from the texts' common start to their common end, as comparing
+// them whole finds, but looking only around the change (it reaches
+// further only where the text repeats what the change put in).
+TAccessibleEvent ApplyChange(String&& Old, const String& Inserted, TAccessibleNode& Node) {
+  const std::size_t start = static_cast<std::size_t>(Node.ChangeStart);
+  const std::size_t removed = static_cast<std::size_t>(Node.ChangeRemoved);
+  const std::size_t oldSize = Old.size(), newSize = oldSize - removed + Inserted.size();
+  auto newAt = [&](std::size_t I) {
+    if (I < start) return Old[I];
+    if (I < start + Inserted.size()) return Inserted[I - start];
+    return Old[I - Inserted.size() + removed];
+  };
+  const std::size_t shorter = std::min(oldSize, newSize);
+  std::size_t head = start;
+  while (head < shorter && Old[head] == newAt(head)) ++head;
+  const std::size_t most = shorter - head;
+  std::size_t tail = std::min(oldSize - start - removed, most);
+  while (tail < most && Old[oldSize - 1 - tail] == newAt(newSize - 1 - tail)) ++tail;
+
+  TAccessibleEvent e = Event(aeTextChanged, Node.Id);
+  e.Start = static_cast<Integer>(head);
+  e.Deleted = static_cast<Integer>(oldSize - head - tail);
+  e.Inserted = static_cast<Integer>(newSize - head - tail);
+  e.OldText = Old.substr(head, static_cast<std::size_t>(e.Deleted));
+  e.NewText.resize(static_cast<std::size_t>(e.Inserted));
+  for (std::size_t i = 0; i < e.NewText.size(); ++i) e.NewText[i] = newAt(head + i);
+  Node.Text = std::move(Old);
+  Node.Text.replace(start, removed, Inserted);
+  return e;
+}
+
+// DescribeControl; given Told, a text the control changed once since
+// Before is made from Before's and its change told there.
+bool Describe(const TControl& Control, TAccessibleNode& Node, TAccessibleNode* Before, TToldTexts* Told) {
+  Node = TAccessibleNode{};
+  if (!Control.DescribeAccessible(Node)) return false;
+  Node.Id = reinterpret_cast<TAccessibleId>(&Control);
+  if (!Control.AccessibleName().empty()) Node.Name = Control.AccessibleName();
+  if (Control.Visible()) Node.States.Include(asVisible);
+  if (Control.Showing()) Node.States.Include(asShowing);
+  if (Control.Enabled()) Node.States.Include(asEnabled);
+  Node.Extents = ScreenExtents(Control);
+  if (Node.HasText) {
+    if (Before && Before->HasText && SameText(*Before, Node)) {
+      Node.Text = std::move(Before->Text);
+    } else if (Before && Told && ChangedFrom(*Before, Node)) {
+      const String inserted = Control.AccessibleTextPart(Node.ChangeStart, Node.ChangeInserted);
+      (*Told)[Node.Id] = ApplyChange(std::move(Before->Text), inserted, Node);
+    } else {
+      Node.Text = Control.AccessibleText();
+    }
+    // Units the text does not have (a tip in its place) read as its end.
+    auto clamp = [&](Integer Unit) { return std::clamp<Integer>(Unit, 0, static_cast<Integer>(Node.Text.size())); };
+    Node.Caret = clamp(Node.Caret);
+    Node.SelStart = clamp(Node.SelStart);
+    Node.SelEnd = clamp(Node.SelEnd);
+  }
+  return true;
+}
+
+void Collect(const TWinControl& Parent, const TNativeViews& Views, const TNodesById& Before, TToldTexts* Told,
+             std::vector<TAccessibleNode>& Nodes) {
+  for (Integer i = 0; i < Parent.ControlCount(); ++i) {
+    TControl* child = Parent.Controls(i);
+    TAccessibleNode node;
+    auto before = Before.find(reinterpret_cast<TAccessibleId>(child));
+    if (Describe(*child, node, before != Before.end() ? before->second : nullptr, Told)) {
+      if (Covered(node, *child, Views)) node.States.Exclude(asShowing);
+      Nodes.push_back(std::move(node));
+    }
+    if (auto* win = dynamic_cast<TWinControl*>(child)) Collect(*win, Views, Before, Told, Nodes);
+  }
+}
+
+std::vector<TAccessibleNode> Describe(const TCustomForm& Form, std::vector<TAccessibleNode>* Before,
+                                      TToldTexts* Told) {
+  TNativeViews views;
+  CollectNativeViews(Form, views);
+  TNodesById before;
+  if (Before)
+    for (TAccessibleNode& node : *Before) before[node.Id] = &node;
+  std::vector<TAccessibleNode> nodes;
+  Collect(Form, views, before, Told, nodes);
+  return nodes;
 }
 
 // The units that differ between Old and New: from their common start to
@@ -76,7 +160,9 @@ TAccessibleEvent TextChange(TAccessibleId Id, const String& Old, const String& N
   return e;
 }
 
-void Compare(const TAccessibleNode& Old, const TAccessibleNode& New, std::vector<TAccessibleEvent>& Events) {
+// Told, when given, is the change of the text from Old's to New's.
+void Compare(const TAccessibleNode& Old, const TAccessibleNode& New, const TAccessibleEvent* Told,
+             std::vector<TAccessibleEvent>& Events) {
   for (std::uint32_t bit = 0; bit <= asPassword; ++bit) {
     auto state = static_cast<TAccessibleStateItem>(bit);
     bool now = New.States.Contains(state);
@@ -89,8 +175,10 @@ void Compare(const TAccessibleNode& Old, const TAccessibleNode& New, std::vector
   if (Old.Name != New.Name) Events.push_back(Event(aeNameChanged, New.Id));
   if (Old.Extents != New.Extents) Events.push_back(Event(aeBoundsChanged, New.Id));
   if (!New.HasText) return;
-  if (!SameText(Old, New) &&
-      (Old.Text.size() != New.Text.size() || CommonHead(Old.Text, New.Text) != Old.Text.size())) {
+  if (Told) {
+    if (Told->Deleted != 0 || Told->Inserted != 0) Events.push_back(*Told);
+  } else if (!SameText(Old, New) &&
+             (Old.Text.size() != New.Text.size() || CommonHead(Old.Text, New.Text) != Old.Text.size())) {
     Events.push_back(TextChange(New.Id, Old.Text, New.Text));
   }
   if (Old.Caret != New.Caret) {
@@ -105,38 +193,11 @@ void Compare(const TAccessibleNode& Old, const TAccessibleNode& New, std::vector
 }  // namespace
 
 bool DescribeControl(const TControl& Control, TAccessibleNode& Node, TAccessibleNode* Before) {
-  Node = TAccessibleNode{};
-  if (!Control.DescribeAccessible(Node)) return false;
-  Node.Id = reinterpret_cast<TAccessibleId>(&Control);
-  if (!Control.AccessibleName().empty()) Node.Name = Control.AccessibleName();
-  if (Control.Visible()) Node.States.Include(asVisible);
-  if (Control.Showing()) Node.States.Include(asShowing);
-  if (Control.Enabled()) Node.States.Include(asEnabled);
-  Node.Extents = ScreenExtents(Control);
-  if (Node.HasText) {
-    if (Before && Before->HasText && SameText(*Before, Node)) {
-      Node.Text = std::move(Before->Text);
-    } else {
-      Node.Text = Control.AccessibleText();
-    }
-    // Units the text does not have (a tip in its place) read as its end.
-    auto clamp = [&](Integer Unit) { return std::clamp<Integer>(Unit, 0, static_cast<Integer>(Node.Text.size())); };
-    Node.Caret = clamp(Node.Caret);
-    Node.SelStart = clamp(Node.SelStart);
-    Node.SelEnd = clamp(Node.SelEnd);
-  }
-  return true;
+  return Describe(Control, Node, Before, nullptr);
 }
 
 std::vector<TAccessibleNode> DescribeForm(const TCustomForm& Form, std::vector<TAccessibleNode>* Before) {
-  TNativeViews views;
-  CollectNativeViews(Form, views);
-  TNodesById before;
-  if (Before)
-    for (TAccessibleNode& node : *Before) before[node.Id] = &node;
-  std::vector<TAccessibleNode> nodes;
-  Collect(Form, views, before, nodes);
-  return nodes;
+  return Describe(Form, Before, nullptr);
 }
 
 std::uint64_t NewTextRevision() {
@@ -151,8 +212,10 @@ TControl* FindAccessibleControl(const TCustomForm& Form, TAccessibleId Id) {
   return nullptr;
 }
 
-std::vector<TAccessibleEvent> AccessibleChanges(const std::vector<TAccessibleNode>& Before,
-                                                const std::vector<TAccessibleNode>& After) {
+namespace {
+
+std::vector<TAccessibleEvent> Changes(const std::vector<TAccessibleNode>& Before,
+                                      const std::vector<TAccessibleNode>& After, const TToldTexts* Told) {
   std::vector<TAccessibleEvent> events;
   auto ids = [](const std::vector<TAccessibleNode>& Nodes) {
     std::vector<TAccessibleId> result;
@@ -164,9 +227,20 @@ std::vector<TAccessibleEvent> AccessibleChanges(const std::vector<TAccessibleNod
   for (const TAccessibleNode& node : Before) old[node.Id] = &node;
   for (const TAccessibleNode& node : After) {
     auto it = old.find(node.Id);
-    if (it != old.end()) Compare(*it->second, node, events);
+    if (it == old.end()) continue;
+    const TAccessibleEvent* told = nullptr;
+    if (Told)
+      if (auto t = Told->find(node.Id); t != Told->end()) told = &t->second;
+    Compare(*it->second, node, told, events);
   }
   return events;
+}
+
+}  // namespace
+
+std::vector<TAccessibleEvent> AccessibleChanges(const std::vector<TAccessibleNode>& Before,
+                                                const std::vector<TAccessibleNode>& After) {
+  return Changes(Before, After, nullptr);
 }
 
 void TAccessibilityTracker::Refresh() {
@@ -176,8 +250,9 @@ void TAccessibilityTracker::Refresh() {
     FTracking = false;
     return;
   }
-  std::vector<TAccessibleNode> now = DescribeForm(FForm, &FLast);
-  std::vector<TAccessibleEvent> events = AccessibleChanges(FLast, now);
+  TToldTexts told;
+  std::vector<TAccessibleNode> now = Describe(FForm, &FLast, &told);
+  std::vector<TAccessibleEvent> events = Changes(FLast, now, &told);
   FLast = std::move(now);
   FTracking = true;
   if (!events.empty()) window->AccessibleChanged(events);

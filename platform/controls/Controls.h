@@ -340,6 +340,8 @@ class TControl : public TComponent {
   // Text fields (HasText): the text as assistive technologies read it,
   // asked for only when the node's TextRevision is not one already read.
   virtual String AccessibleText() const { return {}; }
+  // Count units of that text from Start, for a node's ChangeInserted.
+  virtual String AccessibleTextPart(Integer Start, Integer Count) const { return {}; }
   // Performs accessible action Index; the "click" of index 0 is a left
   // press and release in the middle of the control, as the pointer makes
   // them. False when the control cannot take it now.

@@ -335,8 +335,17 @@ void TCustomEdit::SelectionChanged() {
   Invalidate();
 }
 
+void TCustomEdit::NewAccessibleText() {
+  const std::uint64_t before = std::exchange(FAccessibleTextRevision, NewTextRevision());
+  const bool oneChange = FEditText.Changes() == FAccessibleTextChanges + 1;
+  const bool edited = AccessibleTextIsEdited();
+  FAccessibleChangedFrom = oneChange && edited && FAccessibleTextEdited ? before : 0;
+  FAccessibleTextChanges = FEditText.Changes();
+  FAccessibleTextEdited = edited;
+}
+
 void TCustomEdit::TextChanged() {
-  FAccessibleTextRevision = NewTextRevision();
+  NewAccessibleText();
   FLayout.TextChanged();
   SelectionChanged();
 }
@@ -357,7 +366,9 @@ void TCustomEdit::SetMaxLength(Integer Value) { FEditText.SetMaxLength(Value); }
 void TCustomEdit::SetPasswordChar(Char Value) {
   if (FLayout.PasswordChar() == Value) return;
   FLayout.SetPasswordChar(Value);
-  FAccessibleTextRevision = NewTextRevision();
+  NewAccessibleText();
+  // Every unit may read differently now.
+  FAccessibleChangedFrom = 0;
   ScrollToCaret();
   Invalidate();
 }
@@ -842,6 +853,13 @@ bool TCustomEdit::DescribeAccessible(TAccessibleNode& Node) const {
   Node.Name = Hint();
   Node.HasText = true;
   Node.TextRevision = FAccessibleTextRevision;
+  if (FAccessibleChangedFrom != 0) {
+    const TEditText::TChange& change = FEditText.LastChange();
+    Node.ChangedFrom = FAccessibleChangedFrom;
+    Node.ChangeStart = change.From;
+    Node.ChangeRemoved = change.Removed;
+    Node.ChangeInserted = change.Inserted;
+  }
   if (PasswordChar()) Node.States.Include(asPassword);
   Node.Caret = FEditText.Caret();
   Node.SelStart = FEditText.SelStart();
@@ -856,6 +874,14 @@ String TCustomEdit::AccessibleText() const {
   String text = Text();
   if (Char mask = PasswordChar()) text.assign(text.size(), mask);
   return text;
+}
+
+String TCustomEdit::AccessibleTextPart(Integer Start, Integer Count) const {
+  // Asked for only while the text read is the one edited.
+  const auto start = static_cast<std::size_t>(std::clamp(Start, 0, FEditText.Length()));
+  const auto count = std::min(static_cast<std::size_t>(std::max(Count, 0)), FEditText.Text().size() - start);
+  if (Char mask = PasswordChar()) return String(count, mask);
+  return FEditText.Text().substr(start, count);
 }
 
 bool TCustomEdit::ReplaceAccessibleText(Integer Start, Integer End, const String& Value) {

@@ -92,6 +92,7 @@ class TCustomEdit : public TWinControl {
   // An entry with the text (masked for a password), caret and selection.
   bool DescribeAccessible(TAccessibleNode& Node) const override;
   String AccessibleText() const override;
+  String AccessibleTextPart(Integer Start, Integer Count) const override;
   bool ReplaceAccessibleText(Integer Start, Integer End, const String& Text) override;
   bool SelectAccessibleText(Integer Start, Integer End) override;
 
@@ -104,6 +105,11 @@ class TCustomEdit : public TWinControl {
   void CreateParams(TCreateParams& Params) override;
   void DoEnter() override;
   virtual void Change();
+  // Whether assistive technologies read the text being edited, masked as
+  // PasswordChar says; a descendant that gives them something else in its
+  // place says no while it does, and what changed is then found by
+  // comparing what they read.
+  virtual bool AccessibleTextIsEdited() const { return true; }
   void PaintWindow(HDC DC) override;
   void Resize() override;
 
@@ -153,6 +159,9 @@ class TCustomEdit : public TWinControl {
   // method follow it; SelectionChanged repaints the box too.
   void UpdateSelection();
   void SelectionChanged();
+  // What assistive technologies read changed: a new revision, which knows
+  // its change from the one before when FEditText made just one.
+  void NewAccessibleText();
   bool DigitsOnly();
   // A password shows no words: it is one.
   Integer WordLeft(Integer From) const;
@@ -184,6 +193,13 @@ class TCustomEdit : public TWinControl {
   // Names the text and its mask as assistive technologies read them; a
   // new one at each change.
   std::uint64_t FAccessibleTextRevision = NewTextRevision();
+  // The revision before, when the text's last change (as FEditText
+  // recorded it) is all that differs from it; else 0.
+  std::uint64_t FAccessibleChangedFrom = 0;
+  // FEditText's count of changes at FAccessibleTextRevision, and whether
+  // the text read then was the one edited.
+  std::uint64_t FAccessibleTextChanges = 0;
+  bool FAccessibleTextEdited = true;
 
   // The first half of a character that arrives in two messages.
   Char FPendingHigh = 0;

@@ -29,9 +29,6 @@ constexpr std::uint64_t kNotPlain = ~std::uint64_t{0};
 
 Integer LengthOf(const String& S) { return static_cast<Integer>(S.size()); }
 
-// The position after the character at I (a pair is one).
-Integer After(const String& S, Integer I) { return I + (StartsPair(S, static_cast<std::size_t>(I)) ? 2 : 1); }
-
 // Control characters have no glyph of their own; they show as spaces.
 Char ShownChar(Char C) { return C < 0x20 || C == 0x7F ? u' ' : C; }
 
@@ -103,17 +100,110 @@ std::vector<int> ByteOffsets(std::u16string_view S) {
   return bytes;
 }
 
-// Puts With in place of V[From, To), moving what follows once.
-template <class T>
-void Replace(std::vector<T>& V, std::size_t From, std::size_t To, const std::vector<T>& With) {
-  const auto to = V.begin() + static_cast<std::ptrdiff_t>(To);
-  if (With.size() > To - From) {
-    V.insert(to, With.size() - (To - From), T{});
-  } else {
-    V.erase(to - static_cast<std::ptrdiff_t>(To - From - With.size()), to);
+// A sequence kept with a gap where it was last changed, so that a change
+// near the one before moves only what lies between them, not all that
+// follows. Ascending positions (Ends) keep the items after the gap as
+// distances back from the last one: a change that moves the end moves
+// every one after it without touching them.
+template <class T, bool Ends = false, class Items = std::vector<T>>
+class TGapped {
+ public:
+  std::size_t size() const { return FItems.size() - FGap; }
+  T operator[](std::size_t I) const {
+    if (I < FAt) return FItems[I];
+    if constexpr (Ends) {
+      return FItems[I + FGap] + FEnd;
+    } else {
+      return FItems[I + FGap];
+    }
   }
-  std::copy(With.begin(), With.end(), V.begin() + static_cast<std::ptrdiff_t>(From));
-}
+  T back() const { return (*this)[size() - 1]; }
+  void Assign(Items&& Value) {
+    FItems = std::move(Value);
+    FAt = FItems.size();
+    FGap = 0;
+    if constexpr (Ends) FEnd = FItems.empty() ? T{} : FItems.back();
+  }
+  // Puts With in place of [From, To); for Ends, To is before the last item
+  // and End is where the last one lies now.
+  void Replace(std::size_t From, std::size_t To, const Items& With, T End = T{}) {
+    MoveGap(To);
+    FAt = From;
+    FGap += To - From;
+    if (FGap < With.size()) {
+      // Room for this change and some to come.
+      const std::size_t more = With.size() - FGap + FItems.size() / 8 + 16;
+      FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(FAt), more, T{});
+      FGap += more;
+    }
+    std::copy(With.begin(), With.end(), FItems.begin() + static_cast<std::ptrdiff_t>(FAt));
+    FAt += With.size();
+    FGap -= With.size();
+    if constexpr (Ends) FEnd = End;
+  }
+  // A copy of [From, To).
+  Items Part(std::size_t From, std::size_t To) const {
+    Items part(To - From, T{});
+    for (std::size_t i = From; i < To; ++i) part[i - From] = (*this)[i];
+    return part;
+  }
+  // All items in one run, the gap closed.
+  const Items& Whole() {
+    MoveGap(size());
+    FItems.resize(size());
+    FGap = 0;
+    return FItems;
+  }
+  Items Release() {
+    Whole();
+    FAt = FGap = 0;
+    return std::move(FItems);
+  }
+  // As std::upper_bound over the first Count items.
+  std::size_t UpperBound(std::size_t Count, T Value) const {
+    std::size_t low = 0, high = Count;
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (Value < (*this)[middle]) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    return low;
+  }
+
+ private:
+  void MoveGap(std::size_t To) {
+    if (To < FAt) {
+      for (std::size_t i = FAt; i-- > To;) FItems[i + FGap] = After(FItems[i]);
+    } else {
+      for (std::size_t i = FAt; i < To; ++i) FItems[i] = Before(FItems[i + FGap]);
+    }
+    FAt = To;
+  }
+  T After(const T& Item) const {
+    if constexpr (Ends) {
+      return Item - FEnd;
+    } else {
+      return Item;
+    }
+  }
+  T Before(const T& Item) const {
+    if constexpr (Ends) {
+      return Item + FEnd;
+    } else {
+      return Item;
+    }
+  }
+
+  Items FItems;
+  // Where the gap is, and how long.
+  std::size_t FAt = 0;
+  std::size_t FGap = 0;
+  // The last item, for Ends.
+  T FEnd{};
+};
 
 PangoAttribute* Ranged(PangoAttribute* Attribute, int Start, int End) {
   Attribute->start_index = static_cast<guint>(Start);
@@ -126,7 +216,16 @@ struct TTextHash {
   using is_transparent = void;
   std::size_t operator()(std::u16string_view S) const { return std::hash<std::u16string_view>{}(S); }
 };
-using TLayoutsByText = std::unordered_map<String, TGObjectPtr<PangoLayout>, TTextHash, std::equal_to<>>;
+// A piece laid out for drawing, and where its baseline lies in it.
+struct TDrawnPiece {
+  TGObjectPtr<PangoLayout> Layout;
+  int Baseline = 0;
+};
+TDrawnPiece Drawable(TGObjectPtr<PangoLayout>&& Layout) {
+  const int baseline = pango_layout_get_baseline(Layout.get());
+  return {std::move(Layout), baseline};
+}
+using TLayoutsByText = std::unordered_map<String, TDrawnPiece, TTextHash, std::equal_to<>>;
 
 guint16 Channel(Byte Value) { return static_cast<guint16>(Value * 257); }
 
@@ -160,20 +259,21 @@ struct TEditLayout::TLine {
     std::vector<int> X;
     // The part's layout, when it is one piece.
     TGObjectPtr<PangoLayout> Layout;
+    int Baseline = 0;
   };
 
-  String Text;
+  TGapped<Char, false, String> Text;
   // The room the next shown text is made in: the one before's.
   String Spare;
   // Cut at words; else one piece (a short line, or one that reorders).
   bool Pieced = false;
-  std::vector<TPiece> Pieces;
+  TGapped<TPiece> Pieces;
   // Pango units from the left edge of its piece to each position.
-  std::vector<int> Xs;
+  TGapped<int> Xs;
   // Where each piece starts, in UTF-16 units and in Pango units, and after
   // them the line's end.
-  std::vector<Integer> Starts;
-  std::vector<Int64> Offsets;
+  TGapped<Integer, true> Starts;
+  TGapped<Int64, true> Offsets;
   int Ascent = 0;
   int Descent = 0;
   Integer Height = 0;
@@ -190,19 +290,25 @@ struct TEditLayout::TLine {
   bool DrawnStrikeOut = false;
 
   std::size_t Count() const { return Pieces.size(); }
+  Integer Length() const { return static_cast<Integer>(Text.size()); }
+  // The position after the character at I (a pair is one).
+  Integer After(Integer I) const {
+    const auto i = static_cast<std::size_t>(I);
+    return I + (i + 1 < Text.size() && IsHighSurrogate(Text[i]) && IsLowSurrogate(Text[i + 1]) ? 2 : 1);
+  }
   // The piece holding the character at I (the last one for the end).
   std::size_t PieceAt(Integer I) const {
-    auto it = std::upper_bound(Starts.begin(), Starts.begin() + static_cast<std::ptrdiff_t>(Count()), I);
-    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - Starts.begin() - 1));
+    const std::size_t after = Starts.UpperBound(Count(), I);
+    return after > 0 ? after - 1 : 0;
   }
   // The piece under Pango x Units.
   std::size_t PieceUnder(Int64 Units) const {
-    auto it = std::upper_bound(Offsets.begin(), Offsets.begin() + static_cast<std::ptrdiff_t>(Count()), Units);
-    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - Offsets.begin() - 1));
+    const std::size_t after = Offsets.UpperBound(Count(), Units);
+    return after > 0 ? after - 1 : 0;
   }
   // The x of position I in pixels.
   Integer X(Integer I) const {
-    if (I >= LengthOf(Text)) return PixelsUp(Offsets.back());
+    if (I >= Length()) return PixelsUp(Offsets.back());
     return Pixels(Offsets[PieceAt(I)] + Xs[static_cast<std::size_t>(I)]);
   }
   TPart LayOut(Integer From, Integer To, HFONT Font) const;
@@ -217,8 +323,7 @@ struct TEditLayout::TLine {
 
 // Lays Text[From, To) out as one line and gives its pieces.
 TEditLayout::TLine::TPart TEditLayout::TLine::LayOut(Integer From, Integer To, HFONT Font) const {
-  const std::u16string_view part = std::u16string_view(Text).substr(static_cast<std::size_t>(From),
-                                                                    static_cast<std::size_t>(To - From));
+  const String part = Text.Part(static_cast<std::size_t>(From), static_cast<std::size_t>(To));
   const Integer n = To - From;
   const std::string utf8 = ToUtf8(part);
   const std::vector<int> bytes = ByteOffsets(part);
@@ -245,7 +350,7 @@ TEditLayout::TLine::TPart TEditLayout::TLine::LayOut(Integer From, Integer To, H
   std::vector<int> pieceBytes;
   Integer start = 0;
   for (Integer b = 1; b <= n; ++b) {
-    if (b < n && !(Pieced && CutBefore(Text, From + b))) continue;
+    if (b < n && !(Pieced && CutBefore(part, b))) continue;
     const int left = out.X[static_cast<std::size_t>(start)];
     TPiece piece;
     piece.Length = b - start;
@@ -262,6 +367,7 @@ TEditLayout::TLine::TPart TEditLayout::TLine::LayOut(Integer From, Integer To, H
     out.Pieces[0].Ascent = baseline - logical.y;
     out.Pieces[0].Descent = logical.y + logical.height - baseline;
     out.Layout = std::move(layout);
+    out.Baseline = baseline;
     return out;
   }
   // Else as high as its runs reach above and below the baseline. A line
@@ -287,7 +393,7 @@ TEditLayout::TLine::TPart TEditLayout::TLine::LayOut(Integer From, Integer To, H
 }
 
 void TEditLayout::TLine::Splice(std::size_t K0, std::size_t K1, Integer From, Integer OldTo, TPart&& Part) {
-  Replace(Xs, static_cast<std::size_t>(From), static_cast<std::size_t>(OldTo), Part.X);
+  Xs.Replace(static_cast<std::size_t>(From), static_cast<std::size_t>(OldTo), Part.X);
   // The pieces after the part move by as much as it grew.
   Integer length = 0;
   Int64 width = 0;
@@ -311,12 +417,10 @@ void TEditLayout::TLine::Splice(std::size_t K0, std::size_t K1, Integer From, In
     length += piece.Length;
     width += piece.Width;
   }
-  Replace(Pieces, K0, K1, Part.Pieces);
-  Replace(Starts, K0, K1, starts);
-  Replace(Offsets, K0, K1, offsets);
+  Pieces.Replace(K0, K1, Part.Pieces);
+  Starts.Replace(K0, K1, starts, Starts.back() + length);
+  Offsets.Replace(K0, K1, offsets, Offsets.back() + width);
   const std::size_t after = K0 + Part.Pieces.size();
-  for (std::size_t k = after; k < Starts.size(); ++k) Starts[k] += length;
-  for (std::size_t k = after; k < Offsets.size(); ++k) Offsets[k] += width;
   if (lostEdge) {
     Measure();
     return;
@@ -334,26 +438,24 @@ void TEditLayout::TLine::Edited(Integer From, Integer Removed, Integer Inserted,
   // From the piece before the change to the first boundary after it: both
   // depend only on characters that stayed.
   const std::size_t k0 = From > 0 ? PieceAt(From - 1) : 0;
-  const auto pieceStarts = Starts.begin() + static_cast<std::ptrdiff_t>(Count());
-  const std::size_t k1 =
-      static_cast<std::size_t>(std::upper_bound(Starts.begin(), pieceStarts, oldEnd) - Starts.begin());
+  const std::size_t k1 = Starts.UpperBound(Count(), oldEnd);
   const Integer from = Starts[k0];
-  const Integer to = k1 < Count() ? Starts[k1] + delta : LengthOf(Text);
+  const Integer to = k1 < Count() ? Starts[k1] + delta : Length();
   TPart part = LayOut(from, to, Font);
   // A piece laid out alone is drawn as it was measured (while few wait to
   // be drawn: edits may come faster than paints).
   if (part.Layout && !Font->Underline && !Font->StrikeOut && Drawn.size() < kDrawnAtMost) {
-    Drawn.emplace(Text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
-                  std::move(part.Layout));
+    Drawn.emplace(Text.Part(static_cast<std::size_t>(from), static_cast<std::size_t>(to)),
+                  TDrawnPiece{std::move(part.Layout), part.Baseline});
   }
   Splice(k0, k1, from, to - delta, std::move(part));
 }
 
 void TEditLayout::TLine::Measure() {
   int ascent = 0, descent = 0;
-  for (const TPiece& piece : Pieces) {
-    ascent = std::max(ascent, piece.Ascent);
-    descent = std::max(descent, piece.Descent);
+  for (std::size_t k = 0; k < Count(); ++k) {
+    ascent = std::max(ascent, Pieces[k].Ascent);
+    descent = std::max(descent, Pieces[k].Descent);
   }
   Ascent = ascent;
   Descent = descent;
@@ -422,7 +524,8 @@ const TEditLayout::TLine& TEditLayout::Line() const {
       if (FText.Length() >= kPiecedFrom && !ReordersLine(inserted)) {
         String shown;
         Shown(inserted, shown);
-        line.Text.replace(static_cast<std::size_t>(change.From), static_cast<std::size_t>(change.Removed), shown);
+        line.Text.Replace(static_cast<std::size_t>(change.From), static_cast<std::size_t>(change.From + change.Removed),
+                          shown);
         line.Edited(change.From, change.Removed, change.Inserted, font);
         line.Changes = FText.Changes();
         line.PreeditStart = FText.SelStart();
@@ -433,15 +536,16 @@ const TEditLayout::TLine& TEditLayout::Line() const {
     String text = std::move(line.Spare);
     ShownText(text);
     if (LengthOf(text) >= kPiecedFrom) {
-      const std::size_t prefix = CommonHead(line.Text, text);
-      const std::size_t suffix = CommonTail(line.Text, text, std::min(line.Text.size(), text.size()) - prefix);
+      const String& old = line.Text.Whole();
+      const std::size_t prefix = CommonHead(old, text);
+      const std::size_t suffix = CommonTail(old, text, std::min(old.size(), text.size()) - prefix);
       const std::u16string_view changed = std::u16string_view(text).substr(prefix, text.size() - suffix - prefix);
       if (!ReordersLine(changed)) {
-        const Integer removed = LengthOf(line.Text) - static_cast<Integer>(prefix + suffix);
-        std::swap(line.Text, text);
-        line.Spare = std::move(text);
-        if (removed != 0 || LengthOf(line.Text) != static_cast<Integer>(prefix + suffix)) {
-          const Integer inserted = LengthOf(line.Text) - static_cast<Integer>(prefix + suffix);
+        const Integer removed = LengthOf(old) - static_cast<Integer>(prefix + suffix);
+        line.Spare = line.Text.Release();
+        line.Text.Assign(std::move(text));
+        if (removed != 0 || line.Length() != static_cast<Integer>(prefix + suffix)) {
+          const Integer inserted = line.Length() - static_cast<Integer>(prefix + suffix);
           line.Edited(static_cast<Integer>(prefix), removed, inserted, font);
         }
         line.Changes = plain ? FText.Changes() : kNotPlain;
@@ -460,21 +564,23 @@ const TEditLayout::TLine& TEditLayout::NewLine(String&& Text, HFONT Font, const 
                                                double Resolution) const {
   FLine = std::make_unique<TLine>();
   FLine->Pieced = LengthOf(Text) >= kPiecedFrom && !ReordersLine(Text);
-  FLine->Text = std::move(Text);
+  FLine->Text.Assign(std::move(Text));
   FLine->Font.reset(pango_font_description_copy(Font->Description));
   if (Options) FLine->Options.reset(cairo_font_options_copy(Options));
   FLine->Resolution = Resolution;
-  TLine::TPart whole = FLine->LayOut(0, LengthOf(FLine->Text), Font);
+  TLine::TPart whole = FLine->LayOut(0, FLine->Length(), Font);
   // A line laid out as one piece is drawn as it was measured.
-  if (whole.Layout && !Font->Underline && !Font->StrikeOut) FLine->Drawn.emplace(FLine->Text, std::move(whole.Layout));
-  FLine->Pieces = std::move(whole.Pieces);
-  FLine->Xs = std::move(whole.X);
-  FLine->Starts.assign(1, 0);
-  FLine->Offsets.assign(1, 0);
-  for (const TLine::TPiece& piece : FLine->Pieces) {
-    FLine->Starts.push_back(FLine->Starts.back() + piece.Length);
-    FLine->Offsets.push_back(FLine->Offsets.back() + piece.Width);
+  if (whole.Layout && !Font->Underline && !Font->StrikeOut) FLine->Drawn.emplace(FLine->Text.Whole(), TDrawnPiece{std::move(whole.Layout), whole.Baseline});
+  std::vector<Integer> starts(1, 0);
+  std::vector<Int64> offsets(1, 0);
+  for (const TLine::TPiece& piece : whole.Pieces) {
+    starts.push_back(starts.back() + piece.Length);
+    offsets.push_back(offsets.back() + piece.Width);
   }
+  FLine->Pieces.Assign(std::move(whole.Pieces));
+  FLine->Xs.Assign(std::move(whole.X));
+  FLine->Starts.Assign(std::move(starts));
+  FLine->Offsets.Assign(std::move(offsets));
   FLine->Measure();
   FLine->Changes = !FPasswordChar && FPreedit.empty() ? FText.Changes() : kNotPlain;
   FLine->PreeditStart = FText.SelStart();
@@ -515,7 +621,7 @@ Integer TEditLayout::Top(const TRect& Area) const {
 Integer TEditLayout::Indent(const TRect& Area) const {
   if (!FRightAligned) return 0;
   const TLine& line = Line();
-  return std::max(0, Area.Width() - 1 - line.X(LengthOf(line.Text)));
+  return std::max(0, Area.Width() - 1 - line.X(line.Length()));
 }
 
 TPoint TEditLayout::Origin(const TRect& Area) const { return {Area.Left + Indent(Area) - FScrollX, Top(Area)}; }
@@ -536,7 +642,7 @@ TRect TEditLayout::SelectionRect(const TRect& Area) const {
 Integer TEditLayout::IndexAt(const TRect& Area, Integer X, bool Nearest) const {
   const TLine& line = Line();
   const Integer x = X - Origin(Area).X;
-  const Integer n = LengthOf(line.Text);
+  const Integer n = line.Length();
   // In pieces the line runs left to right, so the answer lies in the piece
   // under x or next to it.
   Integer from = 0, to = n;
@@ -546,7 +652,7 @@ Integer TEditLayout::IndexAt(const TRect& Area, Integer X, bool Nearest) const {
     to = line.Starts[std::min(line.Count(), k + 2)];
   }
   Integer best = from;
-  for (Integer i = from; i <= to; i = i < to ? After(line.Text, i) : to + 1) {
+  for (Integer i = from; i <= to; i = i < to ? line.After(i) : to + 1) {
     if (Nearest) {
       if (std::abs(line.X(i) - x) < std::abs(line.X(best) - x)) best = i;
     } else if (i < n && line.X(i) <= x) {
@@ -563,7 +669,7 @@ void TEditLayout::ScrollToCaret(const TRect& Area) {
   if (caret - FScrollX > width - 1) FScrollX = caret - (width - 1);
   if (caret < FScrollX) FScrollX = caret;
   // The caret after the last character takes one pixel.
-  FScrollX = std::clamp(FScrollX, 0, std::max(0, line.X(LengthOf(line.Text)) + 1 - width));
+  FScrollX = std::clamp(FScrollX, 0, std::max(0, line.X(line.Length()) + 1 - width));
 }
 
 void TEditLayout::Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF> SelectedText) const {
@@ -611,13 +717,11 @@ void TEditLayout::Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF
   TLayoutsByText kept;
   for (std::size_t k = k0; k < k1; ++k) {
     const Integer from = line.Starts[k], to = line.Starts[k + 1];
+    String text = line.Text.Part(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
     if (k < d0 || k >= d1) {
-      const std::u16string_view piece = std::u16string_view(line.Text).substr(
-          static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-      if (auto it = line.Drawn.find(piece); it != line.Drawn.end()) kept.insert(line.Drawn.extract(it));
+      if (auto it = line.Drawn.find(text); it != line.Drawn.end()) kept.insert(line.Drawn.extract(it));
       continue;
     }
-    String text = line.Text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
     TAttrListPtr attrs(pango_attr_list_new());
     if (font->Underline) pango_attr_list_insert(attrs.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (font->StrikeOut) pango_attr_list_insert(attrs.get(), pango_attr_strikethrough_new(TRUE));
@@ -631,29 +735,29 @@ void TEditLayout::Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF
                                                  bytes[static_cast<std::size_t>(std::max(m.From, from) - from)],
                                                  bytes[static_cast<std::size_t>(std::min(m.To, to) - from)]));
     }
-    TGObjectPtr<PangoLayout> fresh;
-    PangoLayout* layout = nullptr;
+    TDrawnPiece fresh;
+    const TDrawnPiece* drawn = nullptr;
     if (marks) {
-      fresh = MakeLayout(TextContext(Cairo), ToUtf8(text), font, attrs.get());
-      layout = fresh.get();
+      fresh = Drawable(MakeLayout(TextContext(Cairo), ToUtf8(text), font, attrs.get()));
+      drawn = &fresh;
     } else if (auto it = line.Drawn.find(text); it != line.Drawn.end()) {
-      layout = kept.emplace(std::move(text), std::move(it->second)).first->second.get();
+      drawn = &kept.emplace(std::move(text), std::move(it->second)).first->second;
       line.Drawn.erase(it);
     } else if (auto same = kept.find(text); same != kept.end()) {
-      layout = same->second.get();
+      drawn = &same->second;
     } else {
-      TGObjectPtr<PangoLayout> made = MakeLayout(TextContext(Cairo), ToUtf8(text), font, attrs.get());
-      layout = kept.emplace(std::move(text), std::move(made)).first->second.get();
+      TDrawnPiece made = Drawable(MakeLayout(TextContext(Cairo), ToUtf8(text), font, attrs.get()));
+      drawn = &kept.emplace(std::move(text), std::move(made)).first->second;
     }
     double x = origin.X, y = origin.Y;
     if (line.Pieced) {
       // The piece sits where it lies in the line, on the line's baseline.
       x += static_cast<double>(line.Offsets[k]) / PANGO_SCALE;
-      y += static_cast<double>(line.Ascent - pango_layout_get_baseline(layout)) / PANGO_SCALE;
+      y += static_cast<double>(line.Ascent - drawn->Baseline) / PANGO_SCALE;
     }
     cairo_new_path(Cairo);
     cairo_move_to(Cairo, x, y);
-    pango_cairo_show_layout(Cairo, layout);
+    pango_cairo_show_layout(Cairo, drawn->Layout.get());
   }
   line.Drawn = std::move(kept);
 }

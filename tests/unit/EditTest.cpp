@@ -333,6 +333,56 @@ TEST_F(EditTest, Clipboard) {
   EXPECT_EQ(Edit->Text(), u"hello");
 }
 
+// An assistive technology hears of each edit exactly what comparing the
+// text before and after it would tell, whether the edit's own record of the
+// change is used or (several changes, a new mask) the texts are compared;
+// a step of two characters at the end of each case checks, by comparing,
+// that the text kept from the edits is the text.
+TEST_F(EditTest, AccessibleEventsOfAnEditAreThoseOfComparingTheTexts) {
+  struct Case {
+    const char* name;
+    String text;
+    Integer selStart, selLength;
+    Char passwordChar;
+    std::vector<std::vector<TInput>> steps;
+  } cases[] = {
+      {"typing in the middle", u"hello", 2, 0, 0, {{C(u'x')}, {C(u'y')}}},
+      {"typing a letter its neighbours repeat", u"aaaa", 2, 0, 0, {{C(u'a')}}},
+      {"Backspace and Delete", u"hello", 3, 0, 0, {{K(VK_BACK)}, {K(VK_DELETE)}}},
+      {"Ctrl+Backspace takes a word", u"foo bar", 7, 0, 0, {{K(VK_BACK, kCtrl)}}},
+      {"typing over a selection", u"hello", 1, 2, 0, {{C(u'E')}}},
+      {"typing over a selection the same letter", u"hello", 1, 1, 0, {{C(u'e')}, {C(u'x')}}},
+      {"pasting over a selection, then undo", u"hello", 1, 3, 0, {{K('V', kCtrl)}, {K('Z', kCtrl)}}},
+      {"cutting", u"hello", 1, 3, 0, {{K('X', kCtrl)}}},
+      {"several changes between two looks", u"hello", 5, 0, 0, {{T(u"xy")}}},
+      {"a pair typed, then taken back", u"ab", 1, 0, 0, {{C(0xD83D), C(0xDE00)}, {K(VK_BACK)}}},
+      {"a pair over one that shares its first half", u"a\U0001F600b", 1, 2, 0, {{C(0xD83D), C(0xDE01)}}},
+      {"typing behind a mask", u"secret", 6, 0, u'*', {{C(u'x')}, {K(VK_BACK)}, {K(VK_BACK)}}},
+  };
+  THeadlessWindow& w = Show();
+  Edit->SetFocus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetPasswordChar(0);
+    Edit->SetText(c.text);
+    Edit->SetSelStart(c.selStart);
+    Edit->SetSelLength(c.selLength);
+    Headless().SetClipboardText(u"XY");
+    std::vector<std::vector<TInput>> steps = c.steps;
+    steps.push_back({T(u"zz")});
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      w.RunUpdate();
+      w.TakeAccessibleEvents();
+      const std::vector<TAccessibleNode> before = DescribeForm(*Form);
+      // The mask comes between two looks, with the first step.
+      if (i == 0) Edit->SetPasswordChar(c.passwordChar);
+      Run(w, steps[i]);
+      w.RunUpdate();
+      EXPECT_EQ(w.TakeAccessibleEvents(), AccessibleChanges(before, DescribeForm(*Form))) << ToUtf8(Edit->Text());
+    }
+  }
+}
+
 TEST_F(EditTest, ReadOnlyRefusesEveryEdit) {
   THeadlessWindow& w = Show();
   Edit->SetText(u"abc");
