@@ -119,8 +119,12 @@ void TFmNoBorderCustom::etwanwanKeyDown(TObject*, Word& Key, TShiftState) {
     etwanwan->SetShowingTip(false);
   }
   // A name is being typed: the lookup is likely to follow, so the browser
-  // gets its engine going now and Enter then shows the page at once.
-  if (Key != 0 && Key != VK_RETURN) wb1->Preload();
+  // gets its engine going now, the window readies the maximised size the
+  // page opens in, and Enter then shows the page at once.
+  if (Key != 0 && Key != VK_RETURN) {
+    wb1->Preload();
+    PrepareWindowState(wsMaximized);
+  }
 }
 
 void TFmNoBorderCustom::etwanwanKeyPress(TObject*, Char& Key) {

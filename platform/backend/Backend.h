@@ -115,6 +115,9 @@ class TNativeWindow {
   // is in, also when that is State already: at once where the window
   // manager does as it is asked (X11's do), else once it has acted.
   virtual void SetState(TWindowState State) = 0;
+  // The window is likely to be asked for State soon: what showing it so
+  // takes is readied ahead, the window kept responsive meanwhile.
+  virtual void PrepareState(TWindowState State) {}
   // Shows this back-buffer area on screen.
   virtual void Present(const TRect& Area) = 0;
   // Asks for NativeUpdate soon (after pending input).

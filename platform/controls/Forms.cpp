@@ -206,7 +206,7 @@ void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
   inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (FNative) FNative->SetBounds(BoundsRect());
   if (Width() != oldW || Height() != oldH) {
-    EnsureBackBuffer();
+    CheckBackBuffer();
     if (HandleAllocated() && !ComponentState().Contains(csLoading)) SendSize();
   }
 }
@@ -215,7 +215,7 @@ void TCustomForm::TakeBounds(const TRect& ScreenBounds) {
   Integer oldW = Width(), oldH = Height();
   inherited::SetBounds(ScreenBounds.Left, ScreenBounds.Top, ScreenBounds.Width(), ScreenBounds.Height());
   // Also when the size is unchanged: the scale factor may have changed.
-  EnsureBackBuffer();
+  CheckBackBuffer();
   if ((Width() != oldW || Height() != oldH) && HandleAllocated() && !ComponentState().Contains(csLoading)) {
     SendSize();
   }
@@ -242,7 +242,7 @@ void TCustomForm::SetVisible(bool Value) {
   FFormState.Include(fsVisible);
   FNative->SetBounds(BoundsRect());
   SetVisibleQuietly(true);
-  EnsureBackBuffer();
+  CheckBackBuffer();
   FNative->Show(true);
   if (FWindowState != wsNormal) {
     // A window comes on screen normal, then takes the form's state.
@@ -363,17 +363,29 @@ void TCustomForm::ControlRemoved(TControl* AControl) {
   if (within(GetCaptureControl())) SetCaptureControl(nullptr);
 }
 
-void TCustomForm::EnsureBackBuffer() {
-  if (!FNative) return;
-  Integer scale = FNative->ScaleFactor();
-  Integer w = std::max(1, Width()) * scale, h = std::max(1, Height()) * scale;
-  if (FBackBuffer && cairo_image_surface_get_width(FBackBuffer.get()) == w &&
-      cairo_image_surface_get_height(FBackBuffer.get()) == h) {
-    return;
+bool TCustomForm::BackBufferFits() const {
+  if (!FBackBuffer) return false;
+  const Integer scale = FNative->ScaleFactor();
+  return cairo_image_surface_get_width(FBackBuffer.get()) == std::max(1, Width()) * scale &&
+         cairo_image_surface_get_height(FBackBuffer.get()) == std::max(1, Height()) * scale;
+}
+
+void TCustomForm::CheckBackBuffer() {
+  if (FNative && !BackBufferFits()) InvalidateRect(Rect(0, 0, Width(), Height()));
+}
+
+void TCustomForm::PrepareWindowState(TWindowState State) {
+  if (FNative && State != FWindowState) FNative->PrepareState(State);
+}
+
+cairo_surface_t* TCustomForm::BackBuffer() {
+  if (FNative && !BackBufferFits()) {
+    const Integer scale = FNative->ScaleFactor();
+    FBackBuffer.reset(FNative->CreateBackBuffer(std::max(1, Width()) * scale, std::max(1, Height()) * scale));
+    cairo_surface_set_device_scale(FBackBuffer.get(), scale, scale);
+    InvalidateRect(Rect(0, 0, Width(), Height()));
   }
-  FBackBuffer.reset(FNative->CreateBackBuffer(w, h));
-  cairo_surface_set_device_scale(FBackBuffer.get(), scale, scale);
-  InvalidateRect(Rect(0, 0, Width(), Height()));
+  return FBackBuffer.get();
 }
 
 void TCustomForm::InvalidateRect(const TRect& R) {
@@ -390,20 +402,23 @@ void TCustomForm::InvalidateRect(const TRect& R) {
 }
 
 void TCustomForm::UpdateWindow() {
+  const bool due = FDamage && !cairo_region_is_empty(FDamage.get()) && FWindowState != wsMinimized;
+  // A buffer made here is painted whole by this update: a resize damaged all.
+  cairo_surface_t* buffer = due ? BackBuffer() : nullptr;
   FUpdateScheduled = false;
-  if (!FBackBuffer || !FDamage || cairo_region_is_empty(FDamage.get()) || FWindowState == wsMinimized) return;
+  if (!buffer) return;
   TRegionPtr damage = std::move(FDamage);
   ExcludeNativeViews(this, damage.get());
   const int n = cairo_region_num_rectangles(damage.get());
   {
-    TCairoPtr cr(cairo_create(FBackBuffer.get()));
+    TCairoPtr cr(cairo_create(buffer));
     for (int i = 0; i < n; ++i) {
       cairo_rectangle_int_t r;
       cairo_region_get_rectangle(damage.get(), i, &r);
       PaintTree(cr.get(), Bounds(r.x, r.y, r.width, r.height));
     }
   }
-  cairo_surface_flush(FBackBuffer.get());
+  cairo_surface_flush(buffer);
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t r;
     cairo_region_get_rectangle(damage.get(), i, &r);

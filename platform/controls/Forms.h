@@ -83,8 +83,13 @@ class TCustomForm : public TWinControl {
 
   // Paints what was invalidated into the back buffer and shows it.
   void UpdateWindow();
+  // The window is likely to take State soon (see TNativeWindow::PrepareState).
+  void PrepareWindowState(TWindowState State);
   TNativeWindow* NativeWindow() const { return FNative.get(); }
-  cairo_surface_t* BackBuffer() const { return FBackBuffer.get(); }
+  // The window's pixels at the form's size, made when first wanted after a
+  // resize: a size the window only passes through (set and at once
+  // maximised) costs no buffer.
+  cairo_surface_t* BackBuffer();
   // Shows Area of the back buffer after drawing into it outside painting.
   void PresentArea(const TRect& Area);
   // A child control is going away: forget it wherever the form points at it.
@@ -123,7 +128,9 @@ class TCustomForm : public TWinControl {
   void Deactivate();
   void BroadcastShowing();
   void PlaceOnScreen();
-  void EnsureBackBuffer();
+  bool BackBufferFits() const;
+  // The buffer no longer fits: all of the window is to be painted anew.
+  void CheckBackBuffer();
   void SetMouseControl(TControl* Control);
 
   TFormBorderStyle FBorderStyle = bsSizeable;

@@ -106,6 +106,23 @@ TEST_F(PaintTest, HiddenControlsAreNotPaintedAndHidingRepaintsTheirPlace) {
   EXPECT_EQ(win.Pixel(15, 15), 0xEEFDFFu);
 }
 
+TEST_F(PaintTest, AWindowResizedTwiceBeforeItPaintsIsPaintedOnceAndWholeAtItsLastSize) {
+  auto* a = new TSwatch(Form, "a", clRed);
+  a->SetParent(Form);
+  a->SetBounds(10, 10, 20, 20);
+  THeadlessWindow& win = Show();
+  win.Snapshot();
+  gPaints.clear();
+  Form->SetBounds(100, 50, 300, 200);
+  Form->SetBounds(100, 50, 500, 350);
+  cairo_surface_t* s = win.Snapshot();
+  EXPECT_EQ(cairo_image_surface_get_width(s), 500);
+  EXPECT_EQ(cairo_image_surface_get_height(s), 350);
+  EXPECT_EQ(gPaints, std::vector<std::string>{"a"});
+  EXPECT_EQ(win.Pixel(15, 15), 0xFF0000u);
+  EXPECT_EQ(win.Pixel(499, 349), 0xEEFDFFu) << "beyond the old size";
+}
+
 TEST_F(PaintTest, HiDpiBackBufferKeepsTheLayoutInLogicalPixels) {
   auto* a = new TSwatch(Form, "a", clRed);
   a->SetParent(Form);

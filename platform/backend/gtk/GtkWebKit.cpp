@@ -42,9 +42,12 @@ void Load() {
       Resolve(library, "webkit_web_context_new_with_website_data_manager",
               api.web_context_new_with_website_data_manager) &&
       Resolve(library, "webkit_web_context_get_cookie_manager", api.web_context_get_cookie_manager) &&
+      Resolve(library, "webkit_web_context_get_website_data_manager", api.web_context_get_website_data_manager) &&
       Resolve(library, "webkit_website_data_manager_new", api.website_data_manager_new) &&
       Resolve(library, "webkit_website_data_manager_set_itp_enabled",
               api.website_data_manager_set_itp_enabled) &&
+      Resolve(library, "webkit_website_data_manager_set_network_proxy_settings",
+              api.website_data_manager_set_network_proxy_settings) &&
       Resolve(library, "webkit_cookie_manager_set_persistent_storage",
               api.cookie_manager_set_persistent_storage) &&
       Resolve(library, "webkit_web_view_get_type", api.web_view_get_type) &&

@@ -14,8 +14,10 @@ struct TWebKit {
   decltype(&webkit_web_context_new_ephemeral) web_context_new_ephemeral;
   decltype(&webkit_web_context_new_with_website_data_manager) web_context_new_with_website_data_manager;
   decltype(&webkit_web_context_get_cookie_manager) web_context_get_cookie_manager;
+  decltype(&webkit_web_context_get_website_data_manager) web_context_get_website_data_manager;
   decltype(&webkit_website_data_manager_new) website_data_manager_new;
   decltype(&webkit_website_data_manager_set_itp_enabled) website_data_manager_set_itp_enabled;
+  decltype(&webkit_website_data_manager_set_network_proxy_settings) website_data_manager_set_network_proxy_settings;
   decltype(&webkit_cookie_manager_set_persistent_storage) cookie_manager_set_persistent_storage;
   decltype(&webkit_web_view_get_type) web_view_get_type;
   decltype(&webkit_web_view_new_with_context) web_view_new_with_context;

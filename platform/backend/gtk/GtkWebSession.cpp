@@ -30,7 +30,15 @@ void TGtkWebSession::DropReadyView() {
 }
 
 WebKitWebContext* TGtkWebSession::Context() {
-  if (!FContext) FContext.reset(NewContext());
+  if (FContext) return FContext.get();
+  FContext.reset(NewContext());
+  // The desktop's proxy settings (the default) asked for by name: the
+  // network process then sets up what reads them (a settings backend and
+  // its bus connection) while the page is readied, rather than on the
+  // lookup's first request, which it held up.
+  const TWebKit& webkit = WebKit();
+  webkit.website_data_manager_set_network_proxy_settings(
+      webkit.web_context_get_website_data_manager(FContext.get()), WEBKIT_NETWORK_PROXY_MODE_DEFAULT, nullptr);
   return FContext.get();
 }
 

@@ -31,6 +31,9 @@ constexpr gint UpdatePriority = GDK_PRIORITY_REDRAW - 5;
 // a state change right after the geometry that goes with it, and the form
 // must hear of the state first.
 constexpr gint ConfigurePriority = G_PRIORITY_HIGH_IDLE;
+// How long the form's painting waits for the window manager to maximise
+// the window: a window manager that does not answer holds it no longer.
+constexpr guint GrowWaitMs = 100;
 
 TPoint ClientPoint(gdouble X, gdouble Y) {
   return {static_cast<Integer>(std::floor(X)), static_cast<Integer>(std::floor(Y))};
@@ -235,6 +238,8 @@ TGtkWindow::~TGtkWindow() {
   g_signal_handlers_disconnect_by_data(FScreen, this);
   if (FUpdateSource) g_source_remove(FUpdateSource);
   if (FConfigureSource) g_source_remove(FConfigureSource);
+  if (FSpareSource) g_source_remove(FSpareSource);
+  if (FGrowSource) g_source_remove(FGrowSource);
   // Off the screen now; our references go with the members.
   gtk_widget_destroy(FWindow.get());
 }
@@ -310,6 +315,11 @@ void TGtkWindow::SetState(TWindowState State) {
     // a request for what the window is already.
     if (FState == wsMinimized) gtk_window_deiconify(Window());
     if (State == wsMaximized) {
+      if (!FWayland && FState == wsNormal && gtk_widget_get_mapped(FWindow.get()) && !FGrowSource) {
+        FGrowSource = g_timeout_add_full(G_PRIORITY_DEFAULT, GrowWaitMs,
+                                          &gtk_guard::TIdleThunk<&TGtkWindow::GrowWaitTimedOut>::Call, this, nullptr);
+        g_source_set_name_by_id(FGrowSource, "maximising");
+      }
       gtk_window_maximize(Window());
     } else {
       gtk_window_unmaximize(Window());
@@ -340,7 +350,23 @@ void TGtkWindow::ScheduleUpdate() {
 
 void TGtkWindow::RunUpdate() {
   FUpdateSource = 0;
+  // What it would paint now, at the size it has before it is maximised,
+  // would be thrown away at once.
+  if (FGrowSource) {
+    FUpdateHeld = true;
+    return;
+  }
   FSink.NativeUpdate();
+}
+
+void TGtkWindow::GrowWaitTimedOut() {
+  FGrowSource = 0;
+  EndGrowWait();
+}
+
+void TGtkWindow::EndGrowWait() {
+  if (FGrowSource) g_source_remove(std::exchange(FGrowSource, 0));
+  if (std::exchange(FUpdateHeld, false)) ScheduleUpdate();
 }
 
 void TGtkWindow::BeginMoveDrag(TPoint Screen, TMouseButton Button) {
@@ -395,11 +421,46 @@ void TGtkWindow::WindowRealized() {
 Integer TGtkWindow::ScaleFactor() const { return gtk_widget_get_scale_factor(FWindow.get()); }
 
 cairo_surface_t* TGtkWindow::CreateBackBuffer(Integer Width, Integer Height) {
+  if (FSpareBuffer) {
+    if (cairo_image_surface_get_width(FSpareBuffer.get()) == Width &&
+        cairo_image_surface_get_height(FSpareBuffer.get()) == Height) {
+      return FSpareBuffer.release();
+    }
+    // Maximised at another size than foreseen: the spare serves no more.
+    GdkWindow* window = gtk_widget_get_window(FWindow.get());
+    if (window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_MAXIMIZED)) FSpareBuffer.reset();
+  }
+  return NewBackBuffer(Width, Height);
+}
+
+cairo_surface_t* TGtkWindow::NewBackBuffer(Integer Width, Integer Height) {
   // An image that the display server can read straight from shared memory
   // where it has that: presenting it needs no copy into an upload buffer.
   gtk_widget_realize(FCanvas.get());
   return gdk_window_create_similar_image_surface(gtk_widget_get_window(FCanvas.get()), CAIRO_FORMAT_RGB24, Width,
                                                  Height, 1);
+}
+
+void TGtkWindow::PrepareState(TWindowState State) {
+  // Making a screen-sized shared image takes 10-20 ms (the system fills
+  // its pages): done while the user types, not when the window is to grow.
+  if (State != wsMaximized || FWayland || FSpareMade) return;
+  FSpareMade = true;
+  FSpareSource = IdleOnce<&TGtkWindow::MakeSpareBuffer>(G_PRIORITY_LOW, this, "spare buffer");
+}
+
+void TGtkWindow::MakeSpareBuffer() {
+  FSpareSource = 0;
+  GdkDisplay* display = gtk_widget_get_display(FWindow.get());
+  GdkWindow* window = gtk_widget_get_window(FWindow.get());
+  GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+  if (!monitor) return;
+  // A maximised window fills the work area.
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  if (area.width <= 0 || area.height <= 0) return;
+  const Integer scale = ScaleFactor();
+  FSpareBuffer.reset(NewBackBuffer(area.width * scale, area.height * scale));
 }
 
 void TGtkWindow::SetImeFocus(bool Focused) { FKeyInput->SetImeFocus(Focused); }
@@ -542,6 +603,8 @@ void TGtkWindow::StateChanged(GdkEventWindowState* Event) {
   // A hidden window is withdrawn, not minimised.
   const GdkWindowState state = Event->new_window_state;
   if (state & GDK_WINDOW_STATE_WITHDRAWN) return;
+  // The window manager has answered; its new size is in the events at hand.
+  EndGrowWait();
   Report(state & GDK_WINDOW_STATE_ICONIFIED   ? wsMinimized
          : state & GDK_WINDOW_STATE_MAXIMIZED ? wsMaximized
                                               : wsNormal);

@@ -41,6 +41,7 @@ class TGtkWindow : public TNativeWindow {
   void SetImeInput(TImeInput Input) override;
   std::unique_ptr<TNativeWebView> CreateWebView() override;
   void PreloadWebView() override;
+  void PrepareState(TWindowState State) override;
   Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) override;
   void AccessibleChanged(const std::vector<TAccessibleEvent>& Events) override;
   bool AccessibleWatched() const override;
@@ -57,6 +58,8 @@ class TGtkWindow : public TNativeWindow {
   void ResizeOnWayland(Integer Width, Integer Height);
   gboolean Draw(cairo_t* Cairo);
   void RunUpdate();
+  void EndGrowWait();
+  void GrowWaitTimedOut();
   void CanvasRealized();
   void WindowRealized();
   void ButtonPress(GdkEventButton* Event);
@@ -71,6 +74,8 @@ class TGtkWindow : public TNativeWindow {
   void Mapped(GdkEvent* Event);
   void ScheduleConfigure();
   void FlushConfigure();
+  void MakeSpareBuffer();
+  cairo_surface_t* NewBackBuffer(Integer Width, Integer Height);
   void StateChanged(GdkEventWindowState* Event);
   // The window is in State: tells the form, unless it was told already.
   void Report(TWindowState State);
@@ -110,4 +115,13 @@ class TGtkWindow : public TNativeWindow {
   // The compositor answers state requests when it likes, and places the
   // window itself.
   bool FWayland = false;
+  // A back buffer of the size the window takes when maximised, made ahead
+  // (PrepareState), until the form asks for one of that size.
+  TSurfacePtr FSpareBuffer;
+  guint FSpareSource = 0;
+  bool FSpareMade = false;
+  // While the window manager maximises the window, the form's painting
+  // waits for the size it is to have (for a while at most).
+  guint FGrowSource = 0;
+  bool FUpdateHeld = false;
 };
