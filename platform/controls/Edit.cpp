@@ -355,6 +355,48 @@ void TCustomEdit::Edited() {
   Change();
 }
 
+TCustomEdit::TShownLine TCustomEdit::ShownLine() const {
+  TShownLine shown;
+  if (!HandleAllocated() || FEditText.HasSelection() || !FLayout.Preedit().empty() || FLayout.RightAligned()) {
+    return shown;
+  }
+  const TRect area = TextArea();
+  shown.Known = true;
+  shown.Placement = FLayout.Placement(area);
+  shown.Caret = FLayout.CaretRect(area);
+  return shown;
+}
+
+void TCustomEdit::EditedAt(const TShownLine& Before) {
+  NewAccessibleText();
+  FLayout.TextChanged();
+  UpdateSelection();
+  if (!InvalidateEdited(Before)) Invalidate();
+  Change();
+}
+
+bool TCustomEdit::InvalidateEdited(const TShownLine& Before) {
+  const TShownLine now = ShownLine();
+  if (!Before.Known || !now.Known || now.Placement.Origin.Y != Before.Placement.Origin.Y ||
+      now.Placement.Ascent != Before.Placement.Ascent) {
+    return false;
+  }
+  const TRect area = TextArea();
+  // Scrolled: what the edit left as it was moves with the line.
+  const Integer dx = now.Placement.Origin.X - Before.Placement.Origin.X;
+  if (dx != 0) {
+    TCustomForm* form = ParentForm();
+    const TPoint offset = WindowClientOffset();
+    if (!form || !form->ScrollArea(area.Offset(offset.X, offset.Y), dx, *this)) return false;
+  }
+  InvalidateRect(Rect(std::max(area.Left, FLayout.EditedFrom(area)), area.Top, area.Right, area.Bottom));
+  // The caret may stand in the margin, where nothing moved.
+  InvalidateRect(Before.Caret);
+  InvalidateRect(Before.Caret.Offset(dx, 0));
+  InvalidateRect(now.Caret);
+  return true;
+}
+
 void TCustomEdit::SetHideSelection(bool Value) {
   if (FHideSelection == Value) return;
   FHideSelection = Value;
@@ -471,18 +513,21 @@ void TCustomEdit::CharInput(Char C) {
 void TCustomEdit::Type(const String& Chars) {
   if (FReadOnly) return;
   if (DigitsOnly() && !AllDigits(Chars)) return;
-  if (FEditText.Type(FoldCase(Chars, FCharCase))) Edited();
+  const TShownLine before = ShownLine();
+  if (FEditText.Type(FoldCase(Chars, FCharCase))) EditedAt(before);
 }
 
 void TCustomEdit::Backspace(bool ByWord) {
   if (FReadOnly) return;
   const Integer caret = FEditText.Caret();
-  if (FEditText.DeleteTo(ByWord ? WordLeft(caret) : FEditText.CharLeft(caret))) Edited();
+  const TShownLine before = ShownLine();
+  if (FEditText.DeleteTo(ByWord ? WordLeft(caret) : FEditText.CharLeft(caret))) EditedAt(before);
 }
 
 void TCustomEdit::DeleteForward() {
   if (FReadOnly) return;
-  if (FEditText.DeleteTo(FEditText.CharRight(FEditText.Caret()))) Edited();
+  const TShownLine before = ShownLine();
+  if (FEditText.DeleteTo(FEditText.CharRight(FEditText.Caret()))) EditedAt(before);
 }
 
 // ---- Clipboard and undo

@@ -153,6 +153,21 @@ class TCustomEdit : public TWinControl {
   void TextChanged();
   // After the user changed the text: TextChanged, then OnChange.
   void Edited();
+  // How the box showed its line before an edit at the caret, so that what
+  // the edit changed is all that is painted again.
+  struct TShownLine {
+    bool Known = false;
+    TEditLayout::TPlacement Placement;
+    TRect Caret;
+  };
+  // Known while nothing is drawn across the line (a selection, a
+  // composition) and the line does not move whole with each edit.
+  TShownLine ShownLine() const;
+  // Edited, for an edit at the caret while the line showed as Before.
+  void EditedAt(const TShownLine& Before);
+  // Asks for what an edit changed to be painted, the line having shown as
+  // Before; false where the whole box is to be.
+  bool InvalidateEdited(const TShownLine& Before);
   void MoveCaret(Integer To, bool Extend);
   void Select(Integer Anchor, Integer Caret);
   // After the selection moved: the layout, scroll, caret blink and input

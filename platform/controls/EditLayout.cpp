@@ -277,6 +277,9 @@ struct TEditLayout::TLine {
   int Ascent = 0;
   int Descent = 0;
   Integer Height = 0;
+  // Pango units from the line's start to where the last edit laid it out
+  // again; 0 for a line laid out whole.
+  Int64 EditedOffset = 0;
   Integer PreeditStart = 0;
   // The count of the text's changes that Text shows, when it shows the
   // text as it is (no composition, no password); else kNotPlain.
@@ -442,6 +445,7 @@ void TEditLayout::TLine::Edited(Integer From, Integer Removed, Integer Inserted,
   const Integer from = Starts[k0];
   const Integer to = k1 < Count() ? Starts[k1] + delta : Length();
   TPart part = LayOut(from, to, Font);
+  EditedOffset = Offsets[k0];
   // A piece laid out alone is drawn as it was measured (while few wait to
   // be drawn: edits may come faster than paints).
   if (part.Layout && !Font->Underline && !Font->StrikeOut && Drawn.size() < kDrawnAtMost) {
@@ -625,6 +629,15 @@ Integer TEditLayout::Indent(const TRect& Area) const {
 }
 
 TPoint TEditLayout::Origin(const TRect& Area) const { return {Area.Left + Indent(Area) - FScrollX, Top(Area)}; }
+
+TEditLayout::TPlacement TEditLayout::Placement(const TRect& Area) const {
+  return {Origin(Area), Line().Ascent};
+}
+
+Integer TEditLayout::EditedFrom(const TRect& Area) const {
+  const TLine& line = Line();
+  return Origin(Area).X + Pixels(line.EditedOffset) - line.Height;
+}
 
 TRect TEditLayout::CaretRect(const TRect& Area) const {
   const TPoint origin = Origin(Area);

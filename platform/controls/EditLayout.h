@@ -48,6 +48,16 @@ class TEditLayout {
 
   // Where the line's top left is drawn.
   TPoint Origin(const TRect& Area) const;
+  // What places the line's glyphs in Area: its origin and its ascent.
+  struct TPlacement {
+    TPoint Origin;
+    Integer Ascent = 0;
+  };
+  TPlacement Placement(const TRect& Area) const;
+  // The client x from which the last edit of the text changed what the
+  // line shows: the start of what was laid out again, less the reach of a
+  // glyph's ink past its piece. What lies before it is as it was.
+  Integer EditedFrom(const TRect& Area) const;
   TRect CaretRect(const TRect& Area) const;
   TRect SelectionRect(const TRect& Area) const;
   // The text position at client X: the nearest edge, or the character

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -26,6 +28,30 @@ void ExcludeNativeViews(const TWinControl* Parent, cairo_region_t* Region) {
       ExcludeNativeViews(child, Region);
     }
   }
+}
+
+// Whether a control of Parent's, other than Owner and those it lies in,
+// shows in Area (the form's client coordinates).
+bool ShowsOver(const TWinControl& Parent, const TControl& Owner, const TRect& Area) {
+  for (Integer i = 0; i < Parent.ControlCount(); ++i) {
+    const TControl* child = Parent.Controls(i);
+    if (!child->Visible()) continue;
+    auto* win = dynamic_cast<const TWinControl*>(child);
+    if (child == &Owner) {
+      // Its own children would not move with its content.
+      if (win && win->ControlCount() > 0) return true;
+      continue;
+    }
+    bool holdsOwner = false;
+    for (const TControl* c = Owner.Parent(); c && !holdsOwner; c = c->Parent()) holdsOwner = c == child;
+    if (holdsOwner) {
+      if (ShowsOver(*win, Owner, Area)) return true;
+      continue;
+    }
+    const TPoint at = child->WindowOrigin();
+    if (!Bounds(at.X, at.Y, child->Width(), child->Height()).Intersect(Area).IsEmpty()) return true;
+  }
+  return false;
 }
 
 // A control that shows hints shows its own, or the nearest parent's.
@@ -408,8 +434,9 @@ void TCustomForm::UpdateWindow() {
   FUpdateScheduled = false;
   if (!buffer) return;
   TRegionPtr damage = std::move(FDamage);
+  TRegionPtr moved = std::move(FMoved);
   ExcludeNativeViews(this, damage.get());
-  const int n = cairo_region_num_rectangles(damage.get());
+  int n = cairo_region_num_rectangles(damage.get());
   {
     TCairoPtr cr(cairo_create(buffer));
     for (int i = 0; i < n; ++i) {
@@ -419,6 +446,10 @@ void TCustomForm::UpdateWindow() {
     }
   }
   cairo_surface_flush(buffer);
+  if (moved) {
+    cairo_region_union(damage.get(), moved.get());
+    n = cairo_region_num_rectangles(damage.get());
+  }
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t r;
     cairo_region_get_rectangle(damage.get(), i, &r);
@@ -428,6 +459,47 @@ void TCustomForm::UpdateWindow() {
 
 void TCustomForm::PresentArea(const TRect& Area) {
   if (FNative) FNative->Present(Area);
+}
+
+bool TCustomForm::ScrollArea(const TRect& Area, Integer Dx, const TControl& Owner) {
+  const TRect area = Area.Intersect(Rect(0, 0, Width(), Height()));
+  if (!FNative || !Visible() || !FBackBuffer || !BackBufferFits() || area.IsEmpty() || Dx == 0 ||
+      std::abs(Dx) >= area.Width() || ShowsOver(*this, Owner, area)) {
+    return false;
+  }
+  cairo_surface_t* buffer = FBackBuffer.get();
+  const cairo_format_t format = cairo_image_surface_get_format(buffer);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+  cairo_surface_flush(buffer);
+  unsigned char* data = cairo_image_surface_get_data(buffer);
+  if (!data) return false;
+  const Integer scale = FNative->ScaleFactor();
+  const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(buffer));
+  const Integer left = area.Left * scale, top = area.Top * scale, width = area.Width() * scale,
+                height = area.Height() * scale, dx = Dx * scale;
+  const auto kept = static_cast<std::size_t>(width - std::abs(dx)) * 4;
+  const auto from = static_cast<std::size_t>(dx > 0 ? left : left - dx) * 4;
+  const auto to = static_cast<std::size_t>(dx > 0 ? left + dx : left) * 4;
+  for (Integer y = top; y < top + height; ++y) {
+    unsigned char* row = data + static_cast<std::size_t>(y) * stride;
+    std::memmove(row + to, row + from, kept);
+  }
+  cairo_surface_mark_dirty_rectangle(buffer, left, top, width, height);
+
+  // What waited to be repainted in Area moved with it.
+  const cairo_rectangle_int_t r{area.Left, area.Top, area.Width(), area.Height()};
+  if (FDamage) {
+    TRegionPtr inside(cairo_region_copy(FDamage.get()));
+    cairo_region_intersect_rectangle(inside.get(), &r);
+    cairo_region_translate(inside.get(), Dx, 0);
+    cairo_region_intersect_rectangle(inside.get(), &r);
+    cairo_region_union(FDamage.get(), inside.get());
+  }
+  if (!FMoved) FMoved.reset(cairo_region_create());
+  cairo_region_union_rectangle(FMoved.get(), &r);
+  InvalidateRect(Dx > 0 ? Rect(area.Left, area.Top, area.Left + Dx, area.Bottom)
+                        : Rect(area.Right + Dx, area.Top, area.Right, area.Bottom));
+  return true;
 }
 
 void TCustomForm::PaintWindow(HDC DC) {

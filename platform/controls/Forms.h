@@ -92,6 +92,12 @@ class TCustomForm : public TWinControl {
   cairo_surface_t* BackBuffer();
   // Shows Area of the back buffer after drawing into it outside painting.
   void PresentArea(const TRect& Area);
+  // Moves the pixels in Area (the form's client coordinates) Dx to the
+  // right, with what waits to be repainted there, and asks for the strip
+  // they leave to be painted: Owner's content scrolled, without painting
+  // what only moved. False, with nothing moved, where other controls than
+  // Owner show in Area or there are no pixels to move.
+  bool ScrollArea(const TRect& Area, Integer Dx, const TControl& Owner);
   // A child control is going away: forget it wherever the form points at it.
   void ControlRemoved(TControl* AControl);
 
@@ -158,6 +164,8 @@ class TCustomForm : public TWinControl {
   std::unique_ptr<TNativeWindow> FNative;
   TSurfacePtr FBackBuffer;
   TRegionPtr FDamage;
+  // Pixels moved in the back buffer, shown with the next update.
+  TRegionPtr FMoved;
   bool FUpdateScheduled = false;
 };
 

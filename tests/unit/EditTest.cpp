@@ -617,6 +617,50 @@ TEST_F(EditTest, CaretMovesShowWhatAWholeRepaintShows) {
   }
 }
 
+// Typing and deleting at the caret repaint what the edit changed only,
+// and a line that scrolls moves its pixels: what shows then is what a
+// repaint of the whole window shows, with the caret inside the line and at
+// its right edge (scrolling with every key), upright and slanted, in a
+// short line and in a long one, at device scales 1 and 2. The edits
+// include a letter that joins the one before it (f, i), a taller glyph
+// and a word deleted whole.
+TEST_F(EditTest, EditsAtTheCaretShowWhatAWholeRepaintShows) {
+  THeadlessWindow& w = Show();
+  Edit->SetFocus();
+  auto pixels = [&] {
+    cairo_surface_t* s = w.Snapshot();
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    return std::vector<unsigned char>(
+        data, data + cairo_image_surface_get_stride(s) * cairo_image_surface_get_height(s));
+  };
+  String longText;
+  while (longText.size() < 600) longText += u"fly jiffy 增强版 Wolf, f/j; ";
+  const std::vector<TInput> edits = {C(u'x'),         C(u'f'),      C(u'i'),   C(u' '),           T(u"增"),
+                                     K(VK_BACK),      K(VK_BACK),   C(u'W'),   K(VK_BACK, kCtrl), K(VK_DELETE),
+                                     K(VK_LEFT, kCtrl), K(VK_DELETE), C(u'y')};
+  for (const Integer scale : {1, 2}) {
+    w.SetScaleFactor(scale);
+    for (const String& text : {String(u"fly jiffy 增强版 Wolf, f/j"), longText}) {
+      for (const TFontStyles style : {TFontStyles{}, TFontStyles{fsItalic}}) {
+        for (const Integer caret : {static_cast<Integer>(text.size()) / 2, static_cast<Integer>(text.size())}) {
+          Edit->Font()->SetStyle(style);
+          Edit->SetText(text);
+          Edit->SetSelStart(caret);
+          Form->Invalidate();
+          w.Snapshot();
+          for (std::size_t i = 0; i < edits.size(); ++i) {
+            Run(w, {edits[i]});
+            const std::vector<unsigned char> edited = pixels();
+            Form->Invalidate();
+            EXPECT_TRUE(edited == pixels()) << "edit " << i << " in " << text.size() << " units from " << caret
+                                            << ", italic " << style.Contains(fsItalic) << ", scale " << scale;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(EditTest, InputMethodCompositionShowsAtTheCaretWithoutChangingTheText) {
   THeadlessWindow& w = Show();
   EXPECT_TRUE(w.ImeFocus());
