@@ -330,11 +330,6 @@ void TCustomEdit::UpdateSelection() {
   UpdateImeArea();
 }
 
-void TCustomEdit::SelectionChanged() {
-  UpdateSelection();
-  Invalidate();
-}
-
 void TCustomEdit::NewAccessibleText() {
   const std::uint64_t before = std::exchange(FAccessibleTextRevision, NewTextRevision());
   const bool oneChange = FEditText.Changes() == FAccessibleTextChanges + 1;
@@ -344,14 +339,22 @@ void TCustomEdit::NewAccessibleText() {
   FAccessibleTextEdited = edited;
 }
 
-void TCustomEdit::TextChanged() {
+void TCustomEdit::FollowText() {
   NewAccessibleText();
   FLayout.TextChanged();
-  SelectionChanged();
+  UpdateSelection();
 }
 
-void TCustomEdit::Edited() {
-  TextChanged();
+void TCustomEdit::TextChanged() {
+  FollowText();
+  Invalidate();
+}
+
+void TCustomEdit::Edited() { Edited(TShownLine{}); }
+
+void TCustomEdit::Edited(const TShownLine& Before) {
+  FollowText();
+  if (!InvalidateEdited(Before)) Invalidate();
   Change();
 }
 
@@ -365,14 +368,6 @@ TCustomEdit::TShownLine TCustomEdit::ShownLine() const {
   shown.Placement = FLayout.Placement(area);
   shown.Caret = FLayout.CaretRect(area);
   return shown;
-}
-
-void TCustomEdit::EditedAt(const TShownLine& Before) {
-  NewAccessibleText();
-  FLayout.TextChanged();
-  UpdateSelection();
-  if (!InvalidateEdited(Before)) Invalidate();
-  Change();
 }
 
 bool TCustomEdit::InvalidateEdited(const TShownLine& Before) {
@@ -514,20 +509,20 @@ void TCustomEdit::Type(const String& Chars) {
   if (FReadOnly) return;
   if (DigitsOnly() && !AllDigits(Chars)) return;
   const TShownLine before = ShownLine();
-  if (FEditText.Type(FoldCase(Chars, FCharCase))) EditedAt(before);
+  if (FEditText.Type(FoldCase(Chars, FCharCase))) Edited(before);
 }
 
 void TCustomEdit::Backspace(bool ByWord) {
   if (FReadOnly) return;
   const Integer caret = FEditText.Caret();
   const TShownLine before = ShownLine();
-  if (FEditText.DeleteTo(ByWord ? WordLeft(caret) : FEditText.CharLeft(caret))) EditedAt(before);
+  if (FEditText.DeleteTo(ByWord ? WordLeft(caret) : FEditText.CharLeft(caret))) Edited(before);
 }
 
 void TCustomEdit::DeleteForward() {
   if (FReadOnly) return;
   const TShownLine before = ShownLine();
-  if (FEditText.DeleteTo(FEditText.CharRight(FEditText.Caret()))) EditedAt(before);
+  if (FEditText.DeleteTo(FEditText.CharRight(FEditText.Caret()))) Edited(before);
 }
 
 // ---- Clipboard and undo

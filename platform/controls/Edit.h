@@ -149,10 +149,6 @@ class TCustomEdit : public TWinControl {
   // Sets the height from the font (see SetAutoSize); Always: also when
   // the line height is the one it was set from.
   void AdjustHeight(bool Always);
-  // After the text changed: lays it out again and shows the caret.
-  void TextChanged();
-  // After the user changed the text: TextChanged, then OnChange.
-  void Edited();
   // How the box showed its line before an edit at the caret, so that what
   // the edit changed is all that is painted again.
   struct TShownLine {
@@ -163,17 +159,23 @@ class TCustomEdit : public TWinControl {
   // Known while nothing is drawn across the line (a selection, a
   // composition) and the line does not move whole with each edit.
   TShownLine ShownLine() const;
-  // Edited, for an edit at the caret while the line showed as Before.
-  void EditedAt(const TShownLine& Before);
+  // After the text changed: lays it out again and shows the caret.
+  void TextChanged();
+  // The layout, the caret and what assistive technologies read follow a
+  // changed text; nothing is repainted yet.
+  void FollowText();
+  // After the user changed the text: TextChanged, then OnChange. Given
+  // how the line showed Before, only what the edit changed is repainted.
+  void Edited();
+  void Edited(const TShownLine& Before);
   // Asks for what an edit changed to be painted, the line having shown as
   // Before; false where the whole box is to be.
   bool InvalidateEdited(const TShownLine& Before);
   void MoveCaret(Integer To, bool Extend);
   void Select(Integer Anchor, Integer Caret);
   // After the selection moved: the layout, scroll, caret blink and input
-  // method follow it; SelectionChanged repaints the box too.
+  // method follow it.
   void UpdateSelection();
-  void SelectionChanged();
   // What assistive technologies read changed: a new revision, which knows
   // its change from the one before when FEditText made just one.
   void NewAccessibleText();

@@ -463,7 +463,7 @@ void TCustomForm::PresentArea(const TRect& Area) {
 
 bool TCustomForm::ScrollArea(const TRect& Area, Integer Dx, const TControl& Owner) {
   const TRect area = Area.Intersect(Rect(0, 0, Width(), Height()));
-  if (!FNative || !Visible() || !FBackBuffer || !BackBufferFits() || area.IsEmpty() || Dx == 0 ||
+  if (!FNative || !Visible() || !BackBufferFits() || area.IsEmpty() || Dx == 0 ||
       std::abs(Dx) >= area.Width() || ShowsOver(*this, Owner, area)) {
     return false;
   }

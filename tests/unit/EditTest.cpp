@@ -72,6 +72,21 @@ class EditTest : public FormFixture {
             origin.Y + E->ClientHeight() / 2};
   }
 
+  // The window's pixels as they show now.
+  static std::vector<unsigned char> Pixels(THeadlessWindow& W) {
+    cairo_surface_t* s = W.Snapshot();
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    return {data, data + cairo_image_surface_get_stride(s) * cairo_image_surface_get_height(s)};
+  }
+
+  // A line long enough to be laid out and drawn in pieces, with Latin and
+  // CJK words, letters that join and glyphs that reach past their piece.
+  static String LongLine() {
+    String line;
+    while (line.size() < 600) line += u"fly jiffy 增强版 Wolf, f/j; ";
+    return line;
+  }
+
   TEdit* Edit = nullptr;
 };
 
@@ -591,14 +606,8 @@ TEST_F(EditTest, ScrollsToKeepTheCaretVisible) {
 TEST_F(EditTest, CaretMovesShowWhatAWholeRepaintShows) {
   THeadlessWindow& w = Show();
   Edit->SetFocus();
-  auto pixels = [&] {
-    cairo_surface_t* s = w.Snapshot();
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    return std::vector<unsigned char>(
-        data, data + cairo_image_surface_get_stride(s) * cairo_image_surface_get_height(s));
-  };
-  String longText;
-  while (longText.size() < 600) longText += u"fly jiffy 增强版 Wolf, f/j; ";
+  auto pixels = [&] { return Pixels(w); };
+  const String longText = LongLine();
   const std::vector<TInput> moves = {K(VK_RIGHT, kCtrl), K(VK_RIGHT, kCtrl), K(VK_LEFT, kCtrl), K(VK_RIGHT),
                                      K(VK_LEFT),         K(VK_END),          K(VK_HOME)};
   for (const String& text : {String(u"fly jiffy 增强版 Wolf, f/j"), longText}) {
@@ -627,14 +636,8 @@ TEST_F(EditTest, CaretMovesShowWhatAWholeRepaintShows) {
 TEST_F(EditTest, EditsAtTheCaretShowWhatAWholeRepaintShows) {
   THeadlessWindow& w = Show();
   Edit->SetFocus();
-  auto pixels = [&] {
-    cairo_surface_t* s = w.Snapshot();
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    return std::vector<unsigned char>(
-        data, data + cairo_image_surface_get_stride(s) * cairo_image_surface_get_height(s));
-  };
-  String longText;
-  while (longText.size() < 600) longText += u"fly jiffy 增强版 Wolf, f/j; ";
+  auto pixels = [&] { return Pixels(w); };
+  const String longText = LongLine();
   const std::vector<TInput> edits = {C(u'x'),         C(u'f'),      C(u'i'),   C(u' '),           T(u"增"),
                                      K(VK_BACK),      K(VK_BACK),   C(u'W'),   K(VK_BACK, kCtrl), K(VK_DELETE),
                                      K(VK_LEFT, kCtrl), K(VK_DELETE), C(u'y')};
