@@ -48,14 +48,15 @@ class TGapped {
   }
   // A copy of [From, To).
   Items Part(std::size_t From, std::size_t To) const {
-    Items part(To - From, T{});
+    Items part;
+    part.reserve(To - From);
     const std::size_t split = std::clamp(FAt, From, To);
-    auto out = std::copy(At(From), At(split), part.begin());
+    part.insert(part.end(), At(From), At(split));
     const auto after = At(split + FGap), end = At(To + FGap);
     if constexpr (Ends) {
-      std::transform(after, end, out, [this](const T& Item) { return Before(Item); });
+      std::transform(after, end, std::back_inserter(part), [this](const T& Item) { return Before(Item); });
     } else {
-      std::copy(after, end, out);
+      part.insert(part.end(), after, end);
     }
     return part;
   }
