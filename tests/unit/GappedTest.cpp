@@ -33,7 +33,7 @@ TEST(GappedTest, EditsAnywhereReadAsTheSameEditsOfAPlainText) {
       {"typing and taking it back in the middle", u"hello world",
        {{5, 5, u"x"}, {5, 6, u""}, {5, 5, u"y"}, {6, 6, u"z"}}},
       {"edits that move the gap back and forth", u"abcdefghijklmnopqrstuvwxyz",
-       {{20, 22, u"12"}, {3, 4, u""}, {24, 24, u"!"}, {0, 1, u"A"}, {25, 26, u""}}},
+       {{20, 22, u"12"}, {3, 4, u""}, {24, 24, u"!"}, {0, 1, u"A"}, {25, 26, u""}, {12, 13, u""}, {2, 3, u"#"}}},
       {"an insertion longer than the gap grows it", u"ab",
        {{1, 1, String(40, u'-')}, {0, 0, String(100, u'+')}, {50, 120, u""}}},
       {"everything replaced, then an empty text", u"some text",
