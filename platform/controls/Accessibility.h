@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/Accessible.h"
+#include "controls/Gapped.h"
 
 class TControl;
 class TCustomForm;
@@ -45,7 +47,9 @@ class TAccessibilityTracker {
 
  private:
   TCustomForm& FForm;
-  // What changes are told from, while Tracking.
+  // What changes are told from, while Tracking: the nodes, and apart from
+  // them their texts, each kept with a gap where it last changed.
   std::vector<TAccessibleNode> FLast;
+  std::unordered_map<TAccessibleId, TGappedText> FTexts;
   bool FTracking = false;
 };

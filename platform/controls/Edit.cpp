@@ -918,10 +918,10 @@ String TCustomEdit::AccessibleText() const {
 
 String TCustomEdit::AccessibleTextPart(Integer Start, Integer Count) const {
   // Asked for only while the text read is the one edited.
-  const auto start = static_cast<std::size_t>(std::clamp(Start, 0, FEditText.Length()));
-  const auto count = std::min(static_cast<std::size_t>(std::max(Count, 0)), FEditText.Text().size() - start);
-  if (Char mask = PasswordChar()) return String(count, mask);
-  return FEditText.Text().substr(start, count);
+  const Integer start = std::clamp(Start, 0, FEditText.Length());
+  const Integer count = std::min(std::max(Count, 0), FEditText.Length() - start);
+  if (Char mask = PasswordChar()) return String(static_cast<std::size_t>(count), mask);
+  return FEditText.TextPart(start, start + count);
 }
 
 bool TCustomEdit::ReplaceAccessibleText(Integer Start, Integer End, const String& Value) {
@@ -930,13 +930,13 @@ bool TCustomEdit::ReplaceAccessibleText(Integer Start, Integer End, const String
   if (FReadOnly || Start < 0 || End < Start || End > length) return false;
   text.replace(Start, End - Start, Value);
   SetText(text);
-  Integer caret = std::min<Integer>(Start + static_cast<Integer>(Value.size()), static_cast<Integer>(Text().size()));
+  Integer caret = std::min<Integer>(Start + static_cast<Integer>(Value.size()), FEditText.Length());
   SetSelStart(caret);
   return true;
 }
 
 bool TCustomEdit::SelectAccessibleText(Integer Start, Integer End) {
-  Integer length = static_cast<Integer>(Text().size());
+  Integer length = FEditText.Length();
   if (Start < 0 || End < 0 || Start > length || End > length) return false;
   Select(Start, End);
   return true;

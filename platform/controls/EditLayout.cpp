@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/Gapped.h"
 #include "core/TextDiff.h"
 #include "core/Utf16.h"
 #include "graphics/FontResolver.h"
@@ -100,111 +101,6 @@ std::vector<int> ByteOffsets(std::u16string_view S) {
   return bytes;
 }
 
-// A sequence kept with a gap where it was last changed, so that a change
-// near the one before moves only what lies between them, not all that
-// follows. Ascending positions (Ends) keep the items after the gap as
-// distances back from the last one: a change that moves the end moves
-// every one after it without touching them.
-template <class T, bool Ends = false, class Items = std::vector<T>>
-class TGapped {
- public:
-  std::size_t size() const { return FItems.size() - FGap; }
-  T operator[](std::size_t I) const {
-    if (I < FAt) return FItems[I];
-    if constexpr (Ends) {
-      return FItems[I + FGap] + FEnd;
-    } else {
-      return FItems[I + FGap];
-    }
-  }
-  T back() const { return (*this)[size() - 1]; }
-  void Assign(Items&& Value) {
-    FItems = std::move(Value);
-    FAt = FItems.size();
-    FGap = 0;
-    if constexpr (Ends) FEnd = FItems.empty() ? T{} : FItems.back();
-  }
-  // Puts With in place of [From, To); for Ends, To is before the last item
-  // and End is where the last one lies now.
-  void Replace(std::size_t From, std::size_t To, const Items& With, T End = T{}) {
-    MoveGap(To);
-    FAt = From;
-    FGap += To - From;
-    if (FGap < With.size()) {
-      // Room for this change and some to come.
-      const std::size_t more = With.size() - FGap + FItems.size() / 8 + 16;
-      FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(FAt), more, T{});
-      FGap += more;
-    }
-    std::copy(With.begin(), With.end(), FItems.begin() + static_cast<std::ptrdiff_t>(FAt));
-    FAt += With.size();
-    FGap -= With.size();
-    if constexpr (Ends) FEnd = End;
-  }
-  // A copy of [From, To).
-  Items Part(std::size_t From, std::size_t To) const {
-    Items part(To - From, T{});
-    for (std::size_t i = From; i < To; ++i) part[i - From] = (*this)[i];
-    return part;
-  }
-  // All items in one run, the gap closed.
-  const Items& Whole() {
-    MoveGap(size());
-    FItems.resize(size());
-    FGap = 0;
-    return FItems;
-  }
-  Items Release() {
-    Whole();
-    FAt = FGap = 0;
-    return std::move(FItems);
-  }
-  // As std::upper_bound over the first Count items.
-  std::size_t UpperBound(std::size_t Count, T Value) const {
-    std::size_t low = 0, high = Count;
-    while (low < high) {
-      const std::size_t middle = low + (high - low) / 2;
-      if (Value < (*this)[middle]) {
-        high = middle;
-      } else {
-        low = middle + 1;
-      }
-    }
-    return low;
-  }
-
- private:
-  void MoveGap(std::size_t To) {
-    if (To < FAt) {
-      for (std::size_t i = FAt; i-- > To;) FItems[i + FGap] = After(FItems[i]);
-    } else {
-      for (std::size_t i = FAt; i < To; ++i) FItems[i] = Before(FItems[i + FGap]);
-    }
-    FAt = To;
-  }
-  T After(const T& Item) const {
-    if constexpr (Ends) {
-      return Item - FEnd;
-    } else {
-      return Item;
-    }
-  }
-  T Before(const T& Item) const {
-    if constexpr (Ends) {
-      return Item + FEnd;
-    } else {
-      return Item;
-    }
-  }
-
-  Items FItems;
-  // Where the gap is, and how long.
-  std::size_t FAt = 0;
-  std::size_t FGap = 0;
-  // The last item, for Ends.
-  T FEnd{};
-};
-
 PangoAttribute* Ranged(PangoAttribute* Attribute, int Start, int End) {
   Attribute->start_index = static_cast<guint>(Start);
   Attribute->end_index = static_cast<guint>(End);
@@ -262,7 +158,7 @@ struct TEditLayout::TLine {
     int Baseline = 0;
   };
 
-  TGapped<Char, false, String> Text;
+  TGappedText Text;
   // The room the next shown text is made in: the one before's.
   String Spare;
   // Cut at words; else one piece (a short line, or one that reorders).
@@ -523,8 +419,7 @@ const TEditLayout::TLine& TEditLayout::Line() const {
     // so the text need not be shown and compared whole.
     if (plain && line.Changes != kNotPlain && line.Changes + 1 == FText.Changes()) {
       const TEditText::TChange& change = FText.LastChange();
-      const std::u16string_view inserted = std::u16string_view(FText.Text()).substr(
-          static_cast<std::size_t>(change.From), static_cast<std::size_t>(change.Inserted));
+      const String inserted = FText.TextPart(change.From, change.From + change.Inserted);
       if (FText.Length() >= kPiecedFrom && !ReordersLine(inserted)) {
         String shown;
         Shown(inserted, shown);

@@ -9,20 +9,34 @@
 namespace {
 
 Integer LengthOf(const String& S) { return static_cast<Integer>(S.size()); }
+Integer LengthOf(const TGappedText& S) { return static_cast<Integer>(S.size()); }
+
+// S[I] starts a whole pair (a high half followed by a low half).
+bool StartsPair(const TGappedText& S, Integer I) {
+  const auto i = static_cast<std::size_t>(I);
+  return i + 1 < S.size() && IsHighSurrogate(S[i]) && IsLowSurrogate(S[i + 1]);
+}
 
 // Position I lies between the two halves of a surrogate pair.
-bool InsidePair(const String& S, Integer I) { return I > 0 && StartsPair(S, static_cast<std::size_t>(I - 1)); }
+bool InsidePair(const TGappedText& S, Integer I) { return I > 0 && StartsPair(S, I - 1); }
 
-Integer Clamp(const String& S, Integer I) { return std::clamp(I, 0, LengthOf(S)); }
+// The code point starting at S[I]: a pair's, or the unit itself.
+char32_t CodePointAt(const TGappedText& S, Integer I) {
+  const auto i = static_cast<std::size_t>(I);
+  if (!StartsPair(S, I)) return S[i];
+  return 0x10000 + ((static_cast<char32_t>(S[i]) - 0xD800) << 10) + (static_cast<char32_t>(S[i + 1]) - 0xDC00);
+}
 
-Integer Prev(const String& S, Integer I) {
+Integer Clamp(const TGappedText& S, Integer I) { return std::clamp(I, 0, LengthOf(S)); }
+
+Integer Prev(const TGappedText& S, Integer I) {
   I = Clamp(S, I);
   if (I == 0) return 0;
   --I;
   return InsidePair(S, I) ? I - 1 : I;
 }
 
-Integer Next(const String& S, Integer I) {
+Integer Next(const TGappedText& S, Integer I) {
   I = Clamp(S, I);
   if (I == LengthOf(S)) return I;
   ++I;
@@ -85,10 +99,10 @@ TCharKind KindOf(char32_t C) {
 // The kind of the character at I: both halves of a pair share one, and a
 // mark has the kind of the character it follows (a word's, at the start).
 // It looks no further back than the marks before I.
-TCharKind KindAt(const String& S, Integer I) {
+TCharKind KindAt(const TGappedText& S, Integer I) {
   if (InsidePair(S, I)) --I;
   for (;;) {
-    const TCharKind kind = KindOf(CodePointAt(S, static_cast<std::size_t>(I)));
+    const TCharKind kind = KindOf(CodePointAt(S, I));
     if (kind != ckMark) return kind;
     if (I == 0) return ckWord;
     I = Prev(S, I);
@@ -99,7 +113,11 @@ TCharKind KindAt(const String& S, Integer I) {
 
 Integer TEditText::SelStart() const { return std::min(FAnchor, FCaret); }
 Integer TEditText::SelEnd() const { return std::max(FAnchor, FCaret); }
-String TEditText::SelText() const { return FText.substr(SelStart(), SelLength()); }
+String TEditText::SelText() const { return TextPart(SelStart(), SelEnd()); }
+
+String TEditText::TextPart(Integer From, Integer To) const {
+  return FText.Part(static_cast<std::size_t>(From), static_cast<std::size_t>(To));
+}
 
 void TEditText::SetMaxLength(Integer Value) {
   if (Value < 0) throw Exception(u"MaxLength cannot be negative: " + IntToStr(Value));
@@ -107,7 +125,7 @@ void TEditText::SetMaxLength(Integer Value) {
 }
 
 bool TEditText::SetText(const String& Value) {
-  if (Value == FText) return false;
+  if (Value.size() == FText.size() && Value == Text()) return false;
   FUndo.reset();
   Splice(0, Length(), Value);
   Select(0, 0);
@@ -195,7 +213,7 @@ bool TEditText::Paste(const String& Line) {
   if (FMaxLength > 0) {
     Integer room = std::max(0, FMaxLength - (Length() - SelLength()));
     if (LengthOf(text) > room) {
-      if (InsidePair(text, room)) --room;
+      if (room > 0 && StartsPair(text, static_cast<std::size_t>(room - 1))) --room;
       text.resize(static_cast<std::size_t>(room));
     }
   }
@@ -217,7 +235,7 @@ bool TEditText::Undo() {
   if (!FUndo) return false;
   // The step turns into the one that redoes it.
   TUndoStep& step = *FUndo;
-  String now = FText.substr(static_cast<std::size_t>(step.From), static_cast<std::size_t>(step.To - step.From));
+  String now = TextPart(step.From, step.To);
   Splice(step.From, step.To, step.Old);
   const Integer anchor = step.Anchor, caret = step.Caret;
   step.To = step.From + LengthOf(step.Old);
@@ -230,19 +248,18 @@ bool TEditText::Undo() {
 
 bool TEditText::Replace(Integer From, Integer To, const String& With, TEditRun Run) {
   if (From == To && With.empty()) return false;
-  const auto at = [](Integer I) { return static_cast<std::size_t>(I); };
   if (Run == erNone || Run != FRun || !FUndo) {
-    FUndo = TUndoStep{From, To, FText.substr(at(From), at(To - From)), FAnchor, FCaret};
+    FUndo = TUndoStep{From, To, TextPart(From, To), FAnchor, FCaret};
   } else {
     // The run's step grows to hold this edit too; what it takes in around
     // its part is still as it was before the run.
     TUndoStep& step = *FUndo;
     if (From < step.From) {
-      step.Old.insert(0, FText, at(From), at(step.From - From));
+      step.Old.insert(0, TextPart(From, step.From));
       step.From = From;
     }
     if (To > step.To) {
-      step.Old.append(FText, at(step.To), at(To - step.To));
+      step.Old.append(TextPart(step.To, To));
       step.To = To;
     }
   }
@@ -255,8 +272,8 @@ bool TEditText::Replace(Integer From, Integer To, const String& With, TEditRun R
 }
 
 void TEditText::Splice(Integer From, Integer To, std::u16string_view With) {
-  // In place: an edit in a long text moves only what follows it.
-  FText.replace(static_cast<std::size_t>(From), static_cast<std::size_t>(To - From), With);
+  // At the gap: an edit near the last one moves only what lies between.
+  FText.Replace(static_cast<std::size_t>(From), static_cast<std::size_t>(To), With);
   FLastChange = {From, To - From, static_cast<Integer>(With.size())};
   ++FChanges;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "controls/Gapped.h"
 #include "core/System.h"
 
 // Positions count UTF-16 units. A position never falls inside a surrogate
@@ -20,7 +21,11 @@ class TEditText {
     Integer To = 0;
   };
 
-  const String& Text() const { return FText; }
+  // The whole text, made on demand: the text is kept with a gap at the
+  // last edit, so that an edit in a long text moves little of it.
+  String Text() const { return TextPart(0, Length()); }
+  // The units [From, To), a part of the text.
+  String TextPart(Integer From, Integer To) const;
   Integer Length() const { return static_cast<Integer>(FText.size()); }
   Integer Anchor() const { return FAnchor; }
   Integer Caret() const { return FCaret; }
@@ -106,7 +111,7 @@ class TEditText {
   // [From, To) becomes With, noted as the last change.
   void Splice(Integer From, Integer To, std::u16string_view With);
 
-  String FText;
+  TGappedText FText;
   Integer FAnchor = 0;
   Integer FCaret = 0;
   Integer FMaxLength = 0;

@@ -74,10 +74,11 @@ class EditLayoutTest : public testing::Test {
 
   // Every position of the layout's line where the whole line has it.
   void ExpectAsWhole(TEditText& Text, TEditLayout& Layout, const std::string& What) {
-    const TWholeLine whole = LayOutWhole(Text.Text(), Font);
+    const String text = Text.Text();
+    const TWholeLine whole = LayOutWhole(text, Font);
     const Integer caret = Text.Caret();
     for (Integer i = 0; i <= Text.Length(); ++i) {
-      if (i > 0 && StartsPair(Text.Text(), static_cast<std::size_t>(i - 1))) continue;
+      if (i > 0 && StartsPair(text, static_cast<std::size_t>(i - 1))) continue;
       Text.Select(i, i);
       const TRect r = Layout.CaretRect(kArea);
       ASSERT_EQ(r.Left, whole.X[static_cast<std::size_t>(i)]) << What << ", position " << i;

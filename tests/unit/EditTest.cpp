@@ -362,6 +362,8 @@ TEST_F(EditTest, AccessibleEventsOfAnEditAreThoseOfComparingTheTexts) {
     std::vector<std::vector<TInput>> steps;
   } cases[] = {
       {"typing in the middle", u"hello", 2, 0, 0, {{C(u'x')}, {C(u'y')}}},
+      {"typing here, then at the end, then at the start", u"hello", 2, 0, 0,
+       {{C(u'x')}, {K(VK_END)}, {C(u'y')}, {K(VK_HOME)}, {C(u'z')}, {K(VK_RIGHT)}, {K(VK_DELETE)}}},
       {"typing a letter its neighbours repeat", u"aaaa", 2, 0, 0, {{C(u'a')}}},
       {"Backspace and Delete", u"hello", 3, 0, 0, {{K(VK_BACK)}, {K(VK_DELETE)}}},
       {"Ctrl+Backspace takes a word", u"foo bar", 7, 0, 0, {{K(VK_BACK, kCtrl)}}},
