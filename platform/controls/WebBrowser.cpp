@@ -78,6 +78,12 @@ void TWebBrowser::WebLoadFinished(const String& Url) {
   Application->Guard([&] { FOnDocumentComplete(this); });
 }
 
+void TWebBrowser::WebViewShown() {
+  // The form's next update leaves out what the page now covers, and tells
+  // assistive technologies that the page is there.
+  Invalidate();
+}
+
 void RegisterWebBrowserClasses() {
   RegisterClass<TWebBrowser>()
       .Property("Align", &TWebBrowser::Align, &TWebBrowser::SetAlign, alNone)

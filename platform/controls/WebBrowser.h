@@ -29,13 +29,16 @@ class TWebBrowser : public TWinControl, private INativeWebViewSink {
   void SetOnDocumentComplete(TNotifyEvent Value) { FOnDocumentComplete = Value; }
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void SetVisible(bool Value) override;
-  bool ShowsOpaqueNativeView() const override { return FView && FBrowserVisible && Showing(); }
+  // Until its page comes on screen, the form paints its own background
+  // where the page is to be.
+  bool ShowsOpaqueNativeView() const override { return FView && FBrowserVisible && Showing() && FView->Shown(); }
   // Exposed while its page shows; the page's own accessible document is
   // the backend's to show.
   bool DescribeAccessible(TAccessibleNode& Node) const override;
 
  private:
   void WebLoadFinished(const String& Url) override;
+  void WebViewShown() override;
   // The native window the page shows in (its form's, made if need be);
   // none without a form.
   TNativeWindow* PageWindow();
