@@ -57,7 +57,7 @@ TEST_F(AppFixture, RepaintingTheBrowsingWindowLeavesWhatThePageCoversToThePage) 
   EXPECT_EQ(w.Pixel(605, 10), 0x00A6DAu) << "the strip is painted again";
 }
 
-TEST_F(AppFixture, APageThatWaitsForItsFirstLoadLeavesTheFormPaintingItsPlaceUntilItShows) {
+TEST_F(AppFixture, APageThatWaitsForItsFirstLoadHasItsPlacePaintedInTheFormsBackgroundUntilItShows) {
   Headless().SetWebViewsAwaitFirstPage(true);
   THeadlessWindow& w = Start();
   Fm->etwanwan->SetText(u"abc");
@@ -66,7 +66,9 @@ TEST_F(AppFixture, APageThatWaitsForItsFirstLoadLeavesTheFormPaintingItsPlaceUnt
   const TRect page = WebView()->Bounds();
   ASSERT_FALSE(page.IsEmpty());
   const TPoint middle{page.Left + page.Width() / 2, page.Top + page.Height() / 2};
-  const std::uint32_t background = w.Pixel(middle.X, middle.Y);
+  const TPoint box{Fm->etwanwan->WindowOrigin().X + 4, Fm->etwanwan->WindowOrigin().Y + 4};
+  ASSERT_TRUE(PtInRect(page, box)) << "the page is to cover the box";
+  constexpr std::uint32_t background = 0xEEFDFF;  // the form's colour
   auto markPage = [&] {
     TCairoPtr cr(cairo_create(Fm->BackBuffer()));
     cairo_set_source_rgb(cr.get(), 1, 0, 1);
@@ -77,8 +79,8 @@ TEST_F(AppFixture, APageThatWaitsForItsFirstLoadLeavesTheFormPaintingItsPlaceUnt
   markPage();
   Fm->Invalidate();
   EXPECT_FALSE(WebView()->Shown());
-  EXPECT_EQ(w.Pixel(middle.X, middle.Y), background) << "the form paints the page's place while it waits";
-  EXPECT_NE(background, 0xFF00FFu);
+  EXPECT_EQ(w.Pixel(middle.X, middle.Y), background) << "the page's place is painted while it waits";
+  EXPECT_EQ(w.Pixel(box.X, box.Y), background) << "what the page is to cover does not show through";
 
   WebView()->FinishLoad();
   EXPECT_TRUE(WebView()->Shown());
