@@ -16,7 +16,10 @@ printing medians and ratios.
       the program is pointed at with --site; the page tells the site when
       it has loaded (its script runs as the last of it), the same for all.
       Also the memory (VmRSS) of the web engine's processes just before
-      Enter: the program's readied engine against the warm bare program's.
+      Enter: the program's readied engine against the warm bare program's;
+      and when the page came on screen after Enter (its background colour
+      at the middle of the screen, watched by bench/page_shown), for the
+      program alone: the page must not show later for loading sooner.
   idle: the lookup window, shown and then left unfocused (another window
       takes the focus), is watched for a few seconds: context switches of
       all its threads, that is how often it woke up. Then the same with
@@ -60,14 +63,17 @@ ADDRESS = "http://127.0.0.1:%d/g/#username=%s" % (PORT, NAME)
 WARM_UP = "http://127.0.0.1:%d/warm-up" % PORT
 # The box, in the window.
 BOX = (120, 92)
+# The lookup page's background, and where the page shows it once maximised.
+PAGE_COLOUR = "ffe9c0"
+PAGE_SPOT = (SCREEN[0] // 2, SCREEN[1] // 2)
 
 LOOKUP_PAGE = b"""<!doctype html><html><head><meta charset="utf-8"><title>lookup</title></head>
-<body style="margin:0;background:#ffe9c0;font:24px sans-serif">
+<body style="margin:0;background:#%s;font:24px sans-serif">
 <p id="who">...</p>
 <script>
 document.getElementById('who').textContent = decodeURIComponent(location.hash);
 fetch('/report?hash=' + encodeURIComponent(location.hash));
-</script></body></html>"""
+</script></body></html>""" % PAGE_COLOUR.encode()
 
 FRAME = re.compile(r"first frame at (\d+) us, cpu (\d+) us")
 READY = re.compile(r"bare_webkit: ready")
@@ -244,10 +250,36 @@ def click_box(session):
     session.x(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
 
 
-def lookup_run(session, program):
+def page_watcher(session, page_shown):
+    """bench/page_shown, watching for the lookup page; None without it."""
+    if not page_shown:
+        return None
+    watcher = subprocess.Popen([page_shown, str(PAGE_SPOT[0]), str(PAGE_SPOT[1]), PAGE_COLOUR, "10000"],
+                               env=session.env, stdout=subprocess.PIPE, text=True)
+    if watcher.stdout.readline().strip() != "watching":
+        watcher.wait()
+        raise Failure("bench/page_shown could not watch the screen")
+    return watcher
+
+
+def shown_after(watcher, start_us):
+    """ms from start_us until the watcher saw the page; None without one."""
+    if not watcher:
+        return None
+    out = watcher.stdout.readline().split()
+    watcher.wait()
+    watcher.stdout.close()
+    if len(out) != 2 or out[0] != "shown":
+        raise Failure("the lookup page did not come on screen")
+    return (int(out[1]) - start_us) / 1000
+
+
+def lookup_run(session, program, page_shown):
     """(ms Enter -> page loaded, MiB peak with children before Enter, MiB
-    of the engine's processes before Enter)."""
+    of the engine's processes before Enter, ms Enter -> page on screen or
+    None)."""
     run = Program(session, [program, "--site=http://127.0.0.1:%d" % PORT])
+    watcher = None
     try:
         run.wait_for(FRAME)
         click_box(session)
@@ -255,10 +287,15 @@ def lookup_run(session, program):
         time.sleep(1.5)  # the user looks at what was typed
         _, ready = peak_mib(run.p.pid)
         engine = engine_rss_mib(run.p.pid)
+        watcher = page_watcher(session, page_shown)
         enter_us = now_us()
         session.x(["xdotool", "key", "Return"])
-        return (session.site.loaded_after(enter_us) - enter_us) / 1000, ready, engine
+        loaded = (session.site.loaded_after(enter_us) - enter_us) / 1000
+        return loaded, ready, engine, shown_after(watcher, enter_us)
     finally:
+        if watcher and watcher.poll() is None:
+            watcher.kill()
+            watcher.wait()
         run.stop()
 
 
@@ -353,6 +390,9 @@ def main():
     program = os.path.join(build, "vantrope")
     bare_window = os.path.join(build, "bench", "bare_window")
     bare_webkit = os.path.join(build, "bench", "bare_webkit")
+    page_shown = os.path.join(build, "bench", "page_shown")
+    if not os.access(page_shown, os.X_OK):
+        page_shown = None
     for path in (program, bare_window, bare_webkit):
         if not os.access(path, os.X_OK):
             print("missing %s: build %s first" % (path, build))
@@ -383,7 +423,7 @@ def main():
             if wanted("lookup"):
                 ours, cold, warm = [], [], []
                 for _ in range(a.runs):
-                    ours.append(lookup_run(s, program))
+                    ours.append(lookup_run(s, program, page_shown))
                     cold.append(bare_lookup_run(s, bare_webkit))
                     warm.append(warm_lookup_run(s, bare_webkit))
                 o = median(r[0] for r in ours)
@@ -394,6 +434,10 @@ def main():
                 oe, we = median(r[2] for r in ours), median(r[1] for r in warm)
                 print("  %-44s %12.1f %12.1f %8.2f" % ("engine processes' VmRSS before Enter (MiB)", oe, we, oe / we))
                 print("  %-44s %12.1f" % ("memory with its processes before Enter (MiB)", median(r[1] for r in ours)))
+                if page_shown:
+                    print("  %-44s %12.1f" % ("Enter -> page on screen (ms)", median(r[3] for r in ours)))
+                else:
+                    print("  (no bench/page_shown built: when the page came on screen is not measured)")
             if wanted("idle"):
                 counts = [idle_run(s, program, bare_window, a.idle_seconds) for _ in range(max(1, a.runs // 3))]
                 print("\nidle, unfocused: context switches in %.0f s: %s (median %d)" %

@@ -158,6 +158,8 @@ class INativeWebViewSink {
  public:
   virtual ~INativeWebViewSink() = default;
   virtual void WebLoadFinished(const String& Url) = 0;
+  // The view, asked to be visible, has now come on screen (see Shown).
+  virtual void WebViewShown() = 0;
 };
 
 class TNativeWebView {
@@ -167,6 +169,10 @@ class TNativeWebView {
   // Placement in the window's client coordinates.
   virtual void SetBounds(const TRect& Client) = 0;
   virtual void SetVisible(bool Visible) = 0;
+  // Whether the view is on screen, covering the window there. A new view
+  // asked to be visible may wait for its first page before it shows, and
+  // tells its sink when it does.
+  virtual bool Shown() const = 0;
   // The colour (0xRRGGBB) of the line that shows a load's progress.
   virtual void SetProgressColor(std::uint32_t Rgb) = 0;
   virtual void Navigate(const String& Url) = 0;

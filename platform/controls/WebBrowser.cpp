@@ -1,5 +1,7 @@
 #include "controls/WebBrowser.h"
 
+#include <cairo.h>
+
 #include "controls/Forms.h"
 #include "graphics/WinGdi.h"
 #include "core/TypInfo.h"
@@ -76,6 +78,20 @@ void TWebBrowser::UpdateView() {
 
 void TWebBrowser::WebLoadFinished(const String& Url) {
   Application->Guard([&] { FOnDocumentComplete(this); });
+}
+
+void TWebBrowser::PaintWindow(HDC DC) {
+  if (!FView || !FBrowserVisible || FView->Shown() || !Parent()) return;
+  const TColor c = ColorToRGB(Parent()->Color());
+  cairo_t* cr = DC->Cairo();
+  cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+  cairo_paint(cr);
+}
+
+void TWebBrowser::WebViewShown() {
+  // The form's next update leaves out what the page now covers, and tells
+  // assistive technologies that the page is there.
+  Invalidate();
 }
 
 void RegisterWebBrowserClasses() {

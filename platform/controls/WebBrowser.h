@@ -29,13 +29,21 @@ class TWebBrowser : public TWinControl, private INativeWebViewSink {
   void SetOnDocumentComplete(TNotifyEvent Value) { FOnDocumentComplete = Value; }
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void SetVisible(bool Value) override;
-  bool ShowsOpaqueNativeView() const override { return FView && FBrowserVisible && Showing(); }
+  // Until its page comes on screen, the form paints the browser's place
+  // (see PaintWindow).
+  bool ShowsOpaqueNativeView() const override { return FView && FBrowserVisible && Showing() && FView->Shown(); }
   // Exposed while its page shows; the page's own accessible document is
   // the backend's to show.
   bool DescribeAccessible(TAccessibleNode& Node) const override;
 
+ protected:
+  // While its page is on its way to the screen, the browser covers what
+  // lies under it all the same, in the background around it.
+  void PaintWindow(HDC DC) override;
+
  private:
   void WebLoadFinished(const String& Url) override;
+  void WebViewShown() override;
   // The native window the page shows in (its form's, made if need be);
   // none without a form.
   TNativeWindow* PageWindow();

@@ -56,3 +56,35 @@ TEST_F(AppFixture, RepaintingTheBrowsingWindowLeavesWhatThePageCoversToThePage) 
       << "the form does not paint under the page";
   EXPECT_EQ(w.Pixel(605, 10), 0x00A6DAu) << "the strip is painted again";
 }
+
+TEST_F(AppFixture, APageThatWaitsForItsFirstLoadHasItsPlacePaintedInTheFormsBackgroundUntilItShows) {
+  Headless().SetWebViewsAwaitFirstPage(true);
+  THeadlessWindow& w = Start();
+  Fm->etwanwan->SetText(u"abc");
+  Fm->btQueryClick(Fm->btQuery);
+  Fm->UpdateWindow();
+  const TRect page = WebView()->Bounds();
+  ASSERT_FALSE(page.IsEmpty());
+  const TPoint middle{page.Left + page.Width() / 2, page.Top + page.Height() / 2};
+  const TPoint box{Fm->etwanwan->WindowOrigin().X + 4, Fm->etwanwan->WindowOrigin().Y + 4};
+  ASSERT_TRUE(PtInRect(page, box)) << "the page is to cover the box";
+  constexpr std::uint32_t background = 0xEEFDFF;  // the form's colour
+  auto markPage = [&] {
+    TCairoPtr cr(cairo_create(Fm->BackBuffer()));
+    cairo_set_source_rgb(cr.get(), 1, 0, 1);
+    cairo_rectangle(cr.get(), page.Left, page.Top, page.Width(), page.Height());
+    cairo_fill(cr.get());
+  };
+
+  markPage();
+  Fm->Invalidate();
+  EXPECT_FALSE(WebView()->Shown());
+  EXPECT_EQ(w.Pixel(middle.X, middle.Y), background) << "the page's place is painted while it waits";
+  EXPECT_EQ(w.Pixel(box.X, box.Y), background) << "what the page is to cover does not show through";
+
+  WebView()->FinishLoad();
+  EXPECT_TRUE(WebView()->Shown());
+  markPage();
+  Fm->Invalidate();
+  EXPECT_EQ(w.Pixel(middle.X, middle.Y), 0xFF00FFu) << "once the page shows, the form leaves its place to it";
+}

@@ -20,6 +20,10 @@ constexpr int LineHeight = 3;
 // Where the line starts when a load is asked for, so that it shows at
 // once: the engine's first estimate comes only once the site answers.
 constexpr double FirstProgress = 0.08;
+// How long a new view waits for its first page before it shows anyway: a
+// nearby site answers within it, and a slower one finds the view on screen
+// already rather than waiting for it to come on screen after its answer.
+constexpr guint FirstPageWaitMs = 100;
 // How long a load may go without progress before it is given up.
 constexpr guint StallSeconds = 30;
 // How often a page's process may end and the page be loaded again.
@@ -57,6 +61,7 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
 
 TGtkWebView::~TGtkWebView() {
   DisarmStallTimer();
+  if (FFirstPageSource) g_source_remove(FFirstPageSource);
   g_signal_handlers_disconnect_by_data(WebKit().web_view_get_user_content_manager(View()), this);
   g_signal_handlers_disconnect_by_data(FView.get(), this);
   g_object_set_data(G_OBJECT(FView.get()), ViewKey, nullptr);
@@ -93,8 +98,33 @@ void TGtkWebView::SetBounds(const TRect& Client) {
 
 void TGtkWebView::SetVisible(bool Visible) {
   FVisible = Visible;
+  if (Visible) WaitForFirstPage();
+  // While it waits, the view is laid out, so that the page's process
+  // takes its size ahead, but it stays off screen.
+  gtk_widget_set_child_visible(FView.get(), !FAwaitingFirstPage);
   gtk_widget_set_visible(FView.get(), Visible);
   UpdateProgressLine();
+}
+
+void TGtkWebView::WaitForFirstPage() {
+  if (!FAwaitingFirstPage || FFirstPageSource) return;
+  FFirstPageSource = g_timeout_add_full(G_PRIORITY_DEFAULT, FirstPageWaitMs,
+                                        &gtk_guard::TIdleThunk<&TGtkWebView::FirstPageWaitTimedOut>::Call, this,
+                                        nullptr);
+  g_source_set_name_by_id(FFirstPageSource, "first page");
+}
+
+void TGtkWebView::FirstPageWaitTimedOut() {
+  FFirstPageSource = 0;
+  EndFirstPageWait();
+}
+
+void TGtkWebView::EndFirstPageWait() {
+  if (!FAwaitingFirstPage) return;
+  FAwaitingFirstPage = false;
+  if (FFirstPageSource) g_source_remove(std::exchange(FFirstPageSource, 0));
+  gtk_widget_set_child_visible(FView.get(), TRUE);
+  if (FVisible && FSink) FSink->WebViewShown();
 }
 
 void TGtkWebView::SetProgressColor(std::uint32_t Rgb) {
@@ -137,6 +167,7 @@ void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
     FStalled = false;
     ShowProgress(FirstProgress);
   }
+  if (Event == WEBKIT_LOAD_COMMITTED || Event == WEBKIT_LOAD_FINISHED) EndFirstPageWait();
   if (Event == WEBKIT_LOAD_COMMITTED) {
     // The failure page is up until another page takes its place.
     const char* uri = WebKit().web_view_get_uri(View());
@@ -154,6 +185,7 @@ void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
 }
 
 bool TGtkWebView::LoadFailed(WebKitLoadEvent, const char* Uri, GError* Error) {
+  EndFirstPageWait();
   const TWebKit& webkit = WebKit();
   if (Error->domain == webkit.network_error_quark() && Error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
     if (FStalled)

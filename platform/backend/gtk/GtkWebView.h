@@ -13,7 +13,7 @@
 class TGtkWebView : public TNativeWebView {
  public:
   // Lays View (a WebKitWebView) over Overlay's canvas, hidden until
-  // SetVisible.
+  // SetVisible and its first page (see Shown).
   TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View);
   ~TGtkWebView() override;
   TGtkWebView(const TGtkWebView&) = delete;
@@ -22,6 +22,7 @@ class TGtkWebView : public TNativeWebView {
   void SetSink(INativeWebViewSink* Sink) override { FSink = Sink; }
   void SetBounds(const TRect& Client) override;
   void SetVisible(bool Visible) override;
+  bool Shown() const override { return FVisible && !FAwaitingFirstPage; }
   void SetProgressColor(std::uint32_t Rgb) override;
   void Navigate(const String& Url) override;
 
@@ -32,6 +33,13 @@ class TGtkWebView : public TNativeWebView {
 
  private:
   void LoadChanged(WebKitLoadEvent Event);
+  // A new view stays off screen until its first page has committed (or
+  // failed, or for FirstPageWaitMs at most): on screen earlier, the page's
+  // process would draw the old blank page at the new size while it loads,
+  // and the page would come second.
+  void WaitForFirstPage();
+  void EndFirstPageWait();
+  void FirstPageWaitTimedOut();
   // The progress line: shown from the moment a load is asked for (before
   // the engine reports anything) until it ends, drawn at Progress (0..1).
   void ShowProgress(double Progress);
@@ -72,6 +80,8 @@ class TGtkWebView : public TNativeWebView {
   TGObjectPtr<GtkWidget> FLine;
   bool FLoading = false;
   bool FVisible = false;
+  bool FAwaitingFirstPage = true;
+  guint FFirstPageSource = 0;
   double FProgress = 0;
   std::uint32_t FProgressRgb = 0;
   INativeWebViewSink* FSink = nullptr;

@@ -62,7 +62,7 @@ void THeadlessWindow::BeginResizeDrag(Integer HitCode, TPoint Screen, TMouseButt
 }
 
 std::unique_ptr<TNativeWebView> THeadlessWindow::CreateWebView() {
-  auto view = std::make_unique<THeadlessWebView>();
+  auto view = std::make_unique<THeadlessWebView>(gHeadless && gHeadless->FWebViewsAwaitFirstPage);
   if (gHeadless) gHeadless->FWebViews.push_back(view.get());
   return view;
 }
@@ -244,6 +244,9 @@ void THeadlessWebView::Navigate(const String& Url) {
 }
 
 void THeadlessWebView::FinishLoad() {
+  const bool comesOnScreen = FAwaitingFirstPage && FVisible;
+  FAwaitingFirstPage = false;
+  if (FSink && comesOnScreen) FSink->WebViewShown();
   if (FSink && !FNavigations.empty()) FSink->WebLoadFinished(FNavigations.back());
 }
 
@@ -339,6 +342,7 @@ void THeadlessBackend::Reset() {
   FShellFails = false;
   FScreen = {1920, 1080};
   FWebViewPreloads = 0;
+  FWebViewsAwaitFirstPage = false;
 }
 
 THeadlessBackend& Headless() {

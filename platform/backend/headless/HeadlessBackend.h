@@ -140,10 +140,13 @@ class THeadlessWindow : public TNativeWindow {
 
 class THeadlessWebView : public TNativeWebView {
  public:
+  // AwaitFirstPage: the view shows only once its first page has loaded.
+  explicit THeadlessWebView(bool AwaitFirstPage) : FAwaitingFirstPage(AwaitFirstPage) {}
   ~THeadlessWebView() override;
   void SetSink(INativeWebViewSink* Sink) override { FSink = Sink; }
   void SetBounds(const TRect& Client) override { FBounds = Client; }
   void SetVisible(bool Visible) override { FVisible = Visible; }
+  bool Shown() const override { return FVisible && !FAwaitingFirstPage; }
   void SetProgressColor(std::uint32_t Rgb) override { FProgressColor = Rgb; }
   void Navigate(const String& Url) override;
 
@@ -151,7 +154,8 @@ class THeadlessWebView : public TNativeWebView {
   const TRect& Bounds() const { return FBounds; }
   bool Visible() const { return FVisible; }
   std::uint32_t ProgressColor() const { return FProgressColor; }
-  // The page finished loading (the test decides when).
+  // The page finished loading (the test decides when); a view that waited
+  // for it shows.
   void FinishLoad();
 
  private:
@@ -159,6 +163,7 @@ class THeadlessWebView : public TNativeWebView {
   std::vector<String> FNavigations;
   TRect FBounds;
   bool FVisible = false;
+  bool FAwaitingFirstPage;
   std::uint32_t FProgressColor = 0;
 };
 
@@ -202,6 +207,9 @@ class THeadlessBackend : public TBackend {
   // while the box is up.
   void SetMessageBoxAnswer(Integer Answer) { FAnswer = Answer; }
   void SetMessageBoxHook(std::function<void(const TMessageBoxCall&)> Hook) { FHook = std::move(Hook); }
+  // Whether web views made from now on wait for their first page to
+  // finish loading before they show, as a desktop one may (no, by default).
+  void SetWebViewsAwaitFirstPage(bool Await) { FWebViewsAwaitFirstPage = Await; }
   // Called with every address a web view is asked to load, as it is asked.
   void SetNavigationHook(std::function<void(const String&)> Hook) { FNavigationHook = std::move(Hook); }
   const std::vector<String>& ShellOpens() const { return FShellOpens; }
@@ -240,6 +248,7 @@ class THeadlessBackend : public TBackend {
   std::vector<THeadlessWebView*> FWebViews;
   std::vector<std::vector<std::uint8_t>> FIcons;
   int FWebViewPreloads = 0;
+  bool FWebViewsAwaitFirstPage = false;
 };
 
 // Installs the headless backend (if another is in use) and returns it.
