@@ -27,6 +27,14 @@ class AppFixture : public testing::Test {
     return Window();
   }
   THeadlessWindow& Window() { return *static_cast<THeadlessWindow*>(Fm->NativeWindow()); }
+  // Looks Name up with the Query button and paints the grown window: where
+  // the page lies.
+  TRect LookUp(const String& Name) {
+    Fm->etwanwan->SetText(Name);
+    Fm->btQueryClick(Fm->btQuery);
+    Fm->UpdateWindow();
+    return WebView() ? WebView()->Bounds() : TRect{};
+  }
   THeadlessWebView* WebView() {
     auto& views = Headless().WebViews();
     return views.empty() ? nullptr : views.back();

@@ -2,6 +2,18 @@
 #include "controls/WinApi.h"
 #include "graphics/CairoHandles.h"
 
+namespace {
+// Fills the form's back buffer where Page lies with magenta, so that what
+// the next paint leaves there shows.
+void MarkPage(TCustomForm& Form, const TRect& Page) {
+  TCairoPtr cr(cairo_create(Form.BackBuffer()));
+  cairo_set_source_rgb(cr.get(), 1, 0, 1);
+  cairo_rectangle(cr.get(), Page.Left, Page.Top, Page.Width(), Page.Height());
+  cairo_fill(cr.get());
+}
+constexpr std::uint32_t Magenta = 0xFF00FF;
+}  // namespace
+
 TEST_F(AppFixture, StartsWithoutAPageAndEnterOnAnEmptyBoxReadiesNone) {
   THeadlessWindow& w = Start();
   w.Key(VK_RETURN);
@@ -37,22 +49,13 @@ TEST_F(AppFixture, ThePageLoadLineHasTheColourOfTheWindowsBorder) {
 
 TEST_F(AppFixture, RepaintingTheBrowsingWindowLeavesWhatThePageCoversToThePage) {
   THeadlessWindow& w = Start();
-  Fm->etwanwan->SetText(u"abc");
-  Fm->btQueryClick(Fm->btQuery);
-  Fm->UpdateWindow();
-  const TRect page = WebView()->Bounds();
+  const TRect page = LookUp(u"abc");
   ASSERT_FALSE(page.IsEmpty());
-  // Marks the back buffer where the page lies and where the title strip lies.
-  {
-    TCairoPtr cr(cairo_create(Fm->BackBuffer()));
-    cairo_set_source_rgb(cr.get(), 1, 0, 1);
-    cairo_rectangle(cr.get(), page.Left, page.Top, page.Width(), page.Height());
-    cairo_rectangle(cr.get(), 600, 5, 10, 10);
-    cairo_fill(cr.get());
-  }
+  MarkPage(*Fm, page);
+  MarkPage(*Fm, TRect{600, 5, 610, 15});  // in the title strip
 
   Fm->Invalidate();
-  EXPECT_EQ(w.Pixel(page.Left + page.Width() / 2, page.Top + page.Height() / 2), 0xFF00FFu)
+  EXPECT_EQ(w.Pixel(page.Left + page.Width() / 2, page.Top + page.Height() / 2), Magenta)
       << "the form does not paint under the page";
   EXPECT_EQ(w.Pixel(605, 10), 0x00A6DAu) << "the strip is painted again";
 }
@@ -60,23 +63,14 @@ TEST_F(AppFixture, RepaintingTheBrowsingWindowLeavesWhatThePageCoversToThePage) 
 TEST_F(AppFixture, APageThatWaitsForItsFirstLoadHasItsPlacePaintedInTheFormsBackgroundUntilItShows) {
   Headless().SetWebViewsAwaitFirstPage(true);
   THeadlessWindow& w = Start();
-  Fm->etwanwan->SetText(u"abc");
-  Fm->btQueryClick(Fm->btQuery);
-  Fm->UpdateWindow();
-  const TRect page = WebView()->Bounds();
+  const TRect page = LookUp(u"abc");
   ASSERT_FALSE(page.IsEmpty());
   const TPoint middle{page.Left + page.Width() / 2, page.Top + page.Height() / 2};
   const TPoint box{Fm->etwanwan->WindowOrigin().X + 4, Fm->etwanwan->WindowOrigin().Y + 4};
   ASSERT_TRUE(PtInRect(page, box)) << "the page is to cover the box";
   constexpr std::uint32_t background = 0xEEFDFF;  // the form's colour
-  auto markPage = [&] {
-    TCairoPtr cr(cairo_create(Fm->BackBuffer()));
-    cairo_set_source_rgb(cr.get(), 1, 0, 1);
-    cairo_rectangle(cr.get(), page.Left, page.Top, page.Width(), page.Height());
-    cairo_fill(cr.get());
-  };
 
-  markPage();
+  MarkPage(*Fm, page);
   Fm->Invalidate();
   EXPECT_FALSE(WebView()->Shown());
   EXPECT_EQ(w.Pixel(middle.X, middle.Y), background) << "the page's place is painted while it waits";
@@ -84,7 +78,7 @@ TEST_F(AppFixture, APageThatWaitsForItsFirstLoadHasItsPlacePaintedInTheFormsBack
 
   WebView()->FinishLoad();
   EXPECT_TRUE(WebView()->Shown());
-  markPage();
+  MarkPage(*Fm, page);
   Fm->Invalidate();
-  EXPECT_EQ(w.Pixel(middle.X, middle.Y), 0xFF00FFu) << "once the page shows, the form leaves its place to it";
+  EXPECT_EQ(w.Pixel(middle.X, middle.Y), Magenta) << "once the page shows, the form leaves its place to it";
 }
