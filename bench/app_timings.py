@@ -31,7 +31,7 @@ Needs a build configured with -DVANTROPE_BENCH=ON (the program reports its
 first frame only there, and only with VANTROPE_TRACE_FIRST_FRAME set):
 
   cmake -S . -B build-perf -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTROPE_BENCH=ON
-  cmake --build build-perf
+  cmake --build build-perf --target vantrope bench
   bench/app_timings.py --build build-perf [--runs 9] [--only startup|lookup|idle]
 
 Not part of ./test.
