@@ -191,10 +191,7 @@ struct TEditLayout::TLine {
   std::size_t Count() const { return Pieces.size(); }
   Integer Length() const { return static_cast<Integer>(Text.size()); }
   // The position after the character at I (a pair is one).
-  Integer After(Integer I) const {
-    const auto i = static_cast<std::size_t>(I);
-    return I + (i + 1 < Text.size() && IsHighSurrogate(Text[i]) && IsLowSurrogate(Text[i + 1]) ? 2 : 1);
-  }
+  Integer After(Integer I) const { return I + (StartsPair(Text, static_cast<std::size_t>(I)) ? 2 : 1); }
   // The piece holding the character at I (the last one for the end).
   std::size_t PieceAt(Integer I) const {
     const std::size_t after = Starts.UpperBound(Count(), I);

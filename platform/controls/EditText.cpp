@@ -11,20 +11,10 @@ namespace {
 Integer LengthOf(const String& S) { return static_cast<Integer>(S.size()); }
 Integer LengthOf(const TGappedText& S) { return static_cast<Integer>(S.size()); }
 
-// S[I] starts a whole pair (a high half followed by a low half).
-bool StartsPair(const TGappedText& S, Integer I) {
-  const auto i = static_cast<std::size_t>(I);
-  return i + 1 < S.size() && IsHighSurrogate(S[i]) && IsLowSurrogate(S[i + 1]);
-}
-
 // Position I lies between the two halves of a surrogate pair.
-bool InsidePair(const TGappedText& S, Integer I) { return I > 0 && StartsPair(S, I - 1); }
-
-// The code point starting at S[I]: a pair's, or the unit itself.
-char32_t CodePointAt(const TGappedText& S, Integer I) {
-  const auto i = static_cast<std::size_t>(I);
-  if (!StartsPair(S, I)) return S[i];
-  return 0x10000 + ((static_cast<char32_t>(S[i]) - 0xD800) << 10) + (static_cast<char32_t>(S[i + 1]) - 0xDC00);
+template <class Units>
+bool InsidePair(const Units& S, Integer I) {
+  return I > 0 && StartsPair(S, static_cast<std::size_t>(I - 1));
 }
 
 Integer Clamp(const TGappedText& S, Integer I) { return std::clamp(I, 0, LengthOf(S)); }
@@ -102,7 +92,7 @@ TCharKind KindOf(char32_t C) {
 TCharKind KindAt(const TGappedText& S, Integer I) {
   if (InsidePair(S, I)) --I;
   for (;;) {
-    const TCharKind kind = KindOf(CodePointAt(S, I));
+    const TCharKind kind = KindOf(CodePointAt(S, static_cast<std::size_t>(I)));
     if (kind != ckMark) return kind;
     if (I == 0) return ckWord;
     I = Prev(S, I);
@@ -213,7 +203,7 @@ bool TEditText::Paste(const String& Line) {
   if (FMaxLength > 0) {
     Integer room = std::max(0, FMaxLength - (Length() - SelLength()));
     if (LengthOf(text) > room) {
-      if (room > 0 && StartsPair(text, static_cast<std::size_t>(room - 1))) --room;
+      if (InsidePair(text, room)) --room;
       text.resize(static_cast<std::size_t>(room));
     }
   }

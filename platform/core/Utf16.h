@@ -10,14 +10,17 @@ inline constexpr bool IsHighSurrogate(char32_t C) { return C >= 0xD800 && C < 0x
 inline constexpr bool IsLowSurrogate(char32_t C) { return C >= 0xDC00 && C < 0xE000; }
 inline constexpr bool IsSurrogate(char32_t C) { return C >= 0xD800 && C < 0xE000; }
 
-// S[I] starts a whole pair (a high half followed by a low half).
-inline bool StartsPair(std::u16string_view S, std::size_t I) {
+// S (a string, a view or any other run of UTF-16 units with size() and
+// []) has a whole pair at I: a high half followed by a low half.
+template <class Units>
+bool StartsPair(const Units& S, std::size_t I) {
   return I + 1 < S.size() && IsHighSurrogate(S[I]) && IsLowSurrogate(S[I + 1]);
 }
 
 // The code point starting at S[I]: a pair's, or the unit itself (a lone
 // half included).
-inline char32_t CodePointAt(std::u16string_view S, std::size_t I) {
+template <class Units>
+char32_t CodePointAt(const Units& S, std::size_t I) {
   if (!StartsPair(S, I)) return S[I];
   return 0x10000 + ((static_cast<char32_t>(S[I]) - 0xD800) << 10) + (static_cast<char32_t>(S[I + 1]) - 0xDC00);
 }
