@@ -73,8 +73,6 @@ Integer LineHeight(TFont* Font) {
   return logical.height;
 }
 
-COLORREF ColorRef(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)) & 0xFFFFFFu; }
-
 // A window DC is released on every way out.
 struct TWindowDCGuard {
   HWND Wnd;
@@ -205,10 +203,10 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       if (!dc) break;
       TWindowDCGuard guard{Handle(), dc};
       TRect r = Rect(0, 0, Width(), Height());
-      TGdiBrush line(ColorRef(clBtnShadow));
+      TGdiBrush line(ToColorRef(clBtnShadow));
       FrameRect(dc, &r, &line);
       r = Rect(1, 1, Width() - 1, Height() - 1);
-      TGdiBrush face(ColorRef(Color()));
+      TGdiBrush face(ToColorRef(Color()));
       FrameRect(dc, &r, &face);
       break;
     }
@@ -863,16 +861,16 @@ void TCustomEdit::PaintWindow(HDC DC) {
   };
   cairo_t* cr = DC->Cairo();
   const TRect area = TextArea();
-  const COLORREF text = ColorRef(Enabled() ? Font()->Color() : clGrayText);
-  fill(ClientRect(), ColorRef(Color()));
+  const COLORREF text = ToColorRef(Enabled() ? Font()->Color() : clGrayText);
+  fill(ClientRect(), ToColorRef(Color()));
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_rectangle(cr, area.Left, area.Top, std::max(0, area.Width()), area.Height());
   cairo_clip(cr);
   std::optional<COLORREF> selectedText;
   if (FEditText.HasSelection() && FLayout.Preedit().empty() && (Focused() || !FHideSelection)) {
-    fill(FLayout.SelectionRect(area), ColorRef(clHighlight));
-    selectedText = ColorRef(clHighlightText);
+    fill(FLayout.SelectionRect(area), ToColorRef(clHighlight));
+    selectedText = ToColorRef(clHighlightText);
   }
   cairo_set_source_rgb(cr, GetRValue(text) / 255.0, GetGValue(text) / 255.0, GetBValue(text) / 255.0);
   FLayout.Draw(cr, area, selectedText);

@@ -1,7 +1,5 @@
 #include "controls/WebBrowser.h"
 
-#include <cairo.h>
-
 #include "controls/Forms.h"
 #include "graphics/WinGdi.h"
 #include "core/TypInfo.h"
@@ -82,10 +80,9 @@ void TWebBrowser::WebLoadFinished(const String& Url) {
 
 void TWebBrowser::PaintWindow(HDC DC) {
   if (!FView || !FBrowserVisible || FView->Shown() || !Parent()) return;
-  const TColor c = ColorToRGB(Parent()->Color());
-  cairo_t* cr = DC->Cairo();
-  cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-  cairo_paint(cr);
+  TGdiBrush around(ToColorRef(Parent()->Color()));
+  const TRect client = ClientRect();
+  FillRect(DC, &client, &around);
 }
 
 void TWebBrowser::WebViewShown() {

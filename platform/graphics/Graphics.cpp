@@ -17,8 +17,6 @@ Int64 MulDiv(Int64 a, Int64 b, Int64 c) {
   return product >= 0 ? (product + half) / c : (product - half) / c;
 }
 
-COLORREF ToColorRef(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)) & 0xFFFFFFu; }
-
 // Sets Field to Value and tells Changed when that is a change.
 template <class T, class F>
 void Update(T& Field, const T& Value, F Changed) {
@@ -33,6 +31,8 @@ TColor ColorToRGB(TColor Color) {
   if (Color < 0) return static_cast<TColor>(GetSysColor(Color & 0xFF));
   return Color;
 }
+
+COLORREF ToColorRef(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)) & 0xFFFFFFu; }
 
 // ---- TFont
 

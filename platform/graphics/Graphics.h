@@ -95,6 +95,8 @@ IDENT_MAP(TColor, {"clBlack", clBlack}, {"clMaroon", clMaroon}, {"clGreen", clGr
 
 // A system colour's current value; any other colour as it is.
 TColor ColorToRGB(TColor Color);
+// The same as the device context's colours take it.
+COLORREF ToColorRef(TColor Color);
 
 enum TFontCharset : Byte {
   ANSI_CHARSET = 0,
