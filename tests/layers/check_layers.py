@@ -14,11 +14,12 @@ import sys
 PLATFORM = "platform/"
 ALLOWED = {
     "platform/core": {"core"},
+    "platform/web": {"core", "web"},
     "platform/graphics": {"core", "graphics"},
     "platform/streaming": {"core", "graphics", "streaming"},
     "platform/backend": {"core", "backend"},
     "platform/backend/headless": {"core", "backend", "backend/headless"},
-    "platform/backend/gtk": {"core", "graphics", "backend", "backend/gtk"},
+    "platform/backend/gtk": {"core", "graphics", "web", "backend", "backend/gtk"},
     "platform/controls": {"core", "graphics", "streaming", "backend", "controls"},
     "kit": {"core", "graphics", "streaming", "backend", "controls", "kit"},
     "app": {"core", "graphics", "streaming", "backend", "controls", "kit", "app"},

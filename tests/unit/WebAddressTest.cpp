@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/WebAddress.h"
+#include "web/WebAddress.h"
 
 TEST(WebAddress, OnlyWebAddressesLeaveOrShow) {
   struct Case {

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "ChineseMessages.h"
-#include "core/RestartBudget.h"
-#include "core/WebFailurePage.h"
+#include "web/RestartBudget.h"
+#include "web/WebFailurePage.h"
 
 namespace {
 // The page as a Chinese desktop shows it.

@@ -10,7 +10,7 @@
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkWebKit.h"
 #include "core/Translate.h"
-#include "core/WebAddress.h"
+#include "web/WebAddress.h"
 
 namespace {
 // Marks a child of the overlay as a web view of ours, or its progress line.

@@ -6,8 +6,8 @@
 #include <webkit2/webkit2.h>
 
 #include "backend/Backend.h"
-#include "core/RestartBudget.h"
-#include "core/WebFailurePage.h"
+#include "web/RestartBudget.h"
+#include "web/WebFailurePage.h"
 #include "graphics/Handles.h"
 
 class TGtkWebView : public TNativeWebView {

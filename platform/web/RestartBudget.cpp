@@ -1,4 +1,4 @@
-#include "core/RestartBudget.h"
+#include "web/RestartBudget.h"
 
 bool TRestartBudget::Take(TClock::time_point Now) {
   while (!FTaken.empty() && Now - FTaken.front() >= FSpan) FTaken.pop_front();

@@ -1,4 +1,4 @@
-#include "core/WebFailurePage.h"
+#include "web/WebFailurePage.h"
 
 #include "core/Translate.h"
 

@@ -1,4 +1,4 @@
-#include "core/WebAddress.h"
+#include "web/WebAddress.h"
 
 namespace {
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
