@@ -29,12 +29,20 @@ constexpr guint StallSeconds = 30;
 // How often a page's process may end and the page be loaded again.
 constexpr int RestartLimit = 3;
 constexpr std::chrono::seconds RestartSpan{60};
+// A user's action allows one thing of each kind for this long after it,
+// and no more than a few of a kind in a minute however many there are.
+constexpr std::chrono::seconds ActionFresh{1};
+constexpr int ActionsPerMinute = 5;
+constexpr std::chrono::seconds ActionSpan{60};
 }  // namespace
 
 TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
     : FView(std::move(View)),
       FLine(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()))),
-      FRestarts(RestartLimit, RestartSpan) {
+      FRestarts(RestartLimit, RestartSpan),
+      FLaunches(ActionFresh, ActionsPerMinute, ActionSpan),
+      FDownloads(ActionFresh, ActionsPerMinute, ActionSpan),
+      FPrints(ActionFresh, ActionsPerMinute, ActionSpan) {
   // The page takes the keyboard only once the user clicks into it.
   gtk_widget_set_can_focus(FView.get(), FALSE);
   g_object_set_data(G_OBJECT(FView.get()), ViewKey, this);
@@ -45,6 +53,7 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
   ConnectSignal<&TGtkWebView::CreateRequested>(FView.get(), "create", this);
   ConnectSignal<&TGtkWebView::DecidePolicy, FALSE>(FView.get(), "decide-policy", this);
   ConnectSignal<&TGtkWebView::Pressed, FALSE>(FView.get(), "button-press-event", this);
+  ConnectSignal<&TGtkWebView::KeyPressed, FALSE>(FView.get(), "key-press-event", this);
   ConnectSignal<&TGtkWebView::FocusMoved>(FView.get(), "notify::is-focus", this);
   const TWebKit& webkit = WebKit();
   WebKitUserContentManager* content = webkit.web_view_get_user_content_manager(this->View());
@@ -69,6 +78,10 @@ TGtkWebView::~TGtkWebView() {
   g_signal_handlers_disconnect_by_data(FLine.get(), this);
   g_object_set_data(G_OBJECT(FLine.get()), LineKey, nullptr);
   gtk_widget_destroy(FLine.get());
+}
+
+TGtkWebView* TGtkWebView::Of(WebKitWebView* View) {
+  return View ? static_cast<TGtkWebView*>(g_object_get_data(G_OBJECT(View), ViewKey)) : nullptr;
 }
 
 WebKitWebView* TGtkWebView::View() const {
@@ -303,8 +316,31 @@ bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecis
 }
 
 void TGtkWebView::Pressed(GdkEventButton*) {
+  UserActed();
   gtk_widget_set_can_focus(FView.get(), TRUE);
   gtk_widget_grab_focus(FView.get());
+}
+
+void TGtkWebView::KeyPressed(GdkEventKey*) { UserActed(); }
+
+void TGtkWebView::UserActed() {
+  const auto now = TActionBudget::TClock::now();
+  FLaunches.Acted(now);
+  FDownloads.Acted(now);
+  FPrints.Acted(now);
+}
+
+bool TGtkWebView::TakeUserAction(TUserAsk What) {
+  const auto now = TActionBudget::TClock::now();
+  switch (What) {
+    case TUserAsk::Launch:
+      return FLaunches.Take(now);
+    case TUserAsk::Download:
+      return FDownloads.Take(now);
+    case TUserAsk::Print:
+      return FPrints.Take(now);
+  }
+  return false;
 }
 
 void TGtkWebView::FocusMoved(GParamSpec*) {

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "backend/Backend.h"
+#include "web/ActionBudget.h"
 #include "web/RestartBudget.h"
 #include "web/WebFailurePage.h"
 #include "graphics/Handles.h"
@@ -30,6 +31,13 @@ class TGtkWebView : public TNativeWebView {
   // line along their top (true); other children keep the overlay's own
   // placement (false).
   static bool Place(GtkWidget* Child, GdkRectangle& Allocation);
+  // The view of ours that shows View, or none.
+  static TGtkWebView* Of(WebKitWebView* View);
+
+  // What a page may do only in answer to the user's click or key in it.
+  enum class TUserAsk { Launch, Download, Print };
+  // Whether the page may do What now; one that may uses up the action.
+  bool TakeUserAction(TUserAsk What);
 
  private:
   void LoadChanged(WebKitLoadEvent Event);
@@ -72,7 +80,11 @@ class TGtkWebView : public TNativeWebView {
   // The page takes the keyboard once the user clicks into it, and gives
   // it back when the focus moves elsewhere in the window.
   void Pressed(GdkEventButton* Event);
+  void KeyPressed(GdkEventKey* Event);
   void FocusMoved(GParamSpec* Property);
+  // The user clicked or pressed a key in the page: each of the things
+  // above may happen once.
+  void UserActed();
 
   WebKitWebView* View() const;
 
@@ -91,4 +103,7 @@ class TGtkWebView : public TNativeWebView {
   // The address the failure page stands for, while it is shown.
   std::string FFailedUri;
   TRestartBudget FRestarts;
+  TActionBudget FLaunches;
+  TActionBudget FDownloads;
+  TActionBudget FPrints;
 };
