@@ -69,6 +69,7 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
 }
 
 TGtkWebView::~TGtkWebView() {
+  PageLeft();
   DisarmStallTimer();
   if (FFirstPageSource) g_source_remove(FFirstPageSource);
   g_signal_handlers_disconnect_by_data(WebKit().web_view_get_user_content_manager(View()), this);
@@ -182,6 +183,7 @@ void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
   }
   if (Event == WEBKIT_LOAD_COMMITTED || Event == WEBKIT_LOAD_FINISHED) EndFirstPageWait();
   if (Event == WEBKIT_LOAD_COMMITTED) {
+    PageLeft();
     // The failure page is up until another page takes its place.
     const char* uri = WebKit().web_view_get_uri(View());
     if (!uri || FFailedUri != uri) FFailedUri.clear();
@@ -285,10 +287,9 @@ void TGtkWebView::OpenOutside(WebKitNavigationAction* Action) {
   const char* uri = RequestedUri(Action);
   if (!uri || !*uri || g_str_equal(uri, "about:blank")) return;
   if (!MayOpenOutside(uri)) {
-    std::fprintf(stderr, "vantrope: %s\n",
-                 TranslateFormat("not opening %1$s from the page: only http, https and mailto addresses are opened",
-                                 {uri})
-                     .c_str());
+    ReportFromPage(Translate("refused addresses"),
+                   TranslateFormat("not opening %1$s from the page: only http, https and mailto addresses are opened",
+                                   {AddressForLine(uri)}));
     return;
   }
   Backend().ShellOpen(FromUtf8(uri));
@@ -307,10 +308,9 @@ bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecis
   }
   const char* uri = RequestedUri(action);
   if (uri && MayShowInPage(uri)) return false;
-  std::fprintf(stderr, "vantrope: %s\n",
-               TranslateFormat("not showing %1$s in the page: only http and https addresses are shown",
-                               {uri ? uri : Translate("(no address)")})
-                   .c_str());
+  ReportFromPage(Translate("refused addresses"),
+                 TranslateFormat("not showing %1$s in the page: only http and https addresses are shown",
+                                 {uri ? AddressForLine(uri) : Translate("(no address)")}));
   webkit.policy_decision_ignore(Decision);
   return true;
 }
@@ -328,6 +328,14 @@ void TGtkWebView::UserActed() {
   FLaunches.Acted(now);
   FDownloads.Acted(now);
   FPrints.Acted(now);
+}
+
+void TGtkWebView::ReportFromPage(const std::string& Kind, std::string Line) {
+  if (auto line = FReports.Report(Kind, std::move(Line))) std::fprintf(stderr, "vantrope: %s\n", line->c_str());
+}
+
+void TGtkWebView::PageLeft() {
+  for (const std::string& line : FReports.PageLeft()) std::fprintf(stderr, "vantrope: %s\n", line.c_str());
 }
 
 bool TGtkWebView::TakeUserAction(TUserAsk What) {

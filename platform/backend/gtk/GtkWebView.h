@@ -6,7 +6,10 @@
 #include <webkit2/webkit2.h>
 
 #include "backend/Backend.h"
+#include <string>
+
 #include "web/ActionBudget.h"
+#include "web/PageReports.h"
 #include "web/RestartBudget.h"
 #include "web/WebFailurePage.h"
 #include "graphics/Handles.h"
@@ -38,6 +41,9 @@ class TGtkWebView : public TNativeWebView {
   enum class TUserAsk { Launch, Download, Print };
   // Whether the page may do What now; one that may uses up the action.
   bool TakeUserAction(TUserAsk What);
+  // A line on stderr that the page caused (see TPageReports): Kind says
+  // what such lines report, as the page's summary counts them.
+  void ReportFromPage(const std::string& Kind, std::string Line);
 
  private:
   void LoadChanged(WebKitLoadEvent Event);
@@ -85,6 +91,8 @@ class TGtkWebView : public TNativeWebView {
   // The user clicked or pressed a key in the page: each of the things
   // above may happen once.
   void UserActed();
+  // The lines held back on the page just left, summed up.
+  void PageLeft();
 
   WebKitWebView* View() const;
 
@@ -106,4 +114,5 @@ class TGtkWebView : public TNativeWebView {
   TActionBudget FLaunches;
   TActionBudget FDownloads;
   TActionBudget FPrints;
+  TPageReports FReports;
 };
