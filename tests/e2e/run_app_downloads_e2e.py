@@ -8,7 +8,7 @@ anywhere under the home (temporary files included: TMPDIR is in it), every
 user file stays as it was, and stderr has one line for all of them, plus a
 count when the page is left. Then the user clicks an attachment link: the
 save dialog opens and nothing is written while it is open; cancelled,
-nothing is written after either. Clicked again and saved over notes.txt,
+nothing is written after either; the same from the page menu's save item. Clicked again and saved over notes.txt,
 the dialog asks first, and once agreed the file has the new content and
 the window says where it went. A download that the site breaks off
 midway leaves the old file as it was and no partial file. Screenshots are
@@ -158,6 +158,8 @@ def phases(s, site, port):
             with open(os.path.join(s.env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
                 f.write('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
             s.env["TMPDIR"] = os.path.join(home, "tmp")
+            # The file dialog keeps its settings; no session bus here to keep them on.
+            s.env["GSETTINGS_BACKEND"] = "memory"
             start = snapshot(home)
 
             # The page alone: 31 attachments, no click.
@@ -192,6 +194,20 @@ def phases(s, site, port):
             s.key("Escape")
             wait_until(lambda: s.find(SAVE_TITLE) is None, 10, "the dialog closes on Escape")
             time.sleep(1.5)
+            expect(changes(start, snapshot(home)) == [], "nothing is written after a cancel (%r)"
+                   % changes(start, snapshot(home)))
+
+            # The page menu's "Download Linked File", picked long after the
+            # right click: asked for all the same.
+            s.click(column, link, button=3)
+            time.sleep(1.5)
+            s.key("Down", "Down", "Down")
+            s.screenshot("page-menu")
+            s.key("Return")
+            save_dialog(s)
+            s.key("Escape")
+            wait_until(lambda: s.find(SAVE_TITLE) is None, 10, "the dialog closes on Escape")
+            time.sleep(1)
             expect(changes(start, snapshot(home)) == [], "nothing is written after a cancel (%r)"
                    % changes(start, snapshot(home)))
 

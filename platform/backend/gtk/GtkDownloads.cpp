@@ -205,9 +205,19 @@ void TGtkDownload::Finished() {
   // The engine ends a failed download with this too, after saying so.
   if (FOver) return;
   FOver = true;
+  const TWebKit& webkit = WebKit();
+  WebKitURIResponse* response = webkit.download_get_response(FDownload.get());
+  guint64 expected = response ? webkit.uri_response_get_content_length(response) : 0;
+  guint64 received = webkit.download_get_received_data_length(FDownload.get());
   if (FTarget.empty() || !FCreated) {
     RemovePartial();
     Tell(TranslateFormat("%1$s was not downloaded: %2$s", {AddressForLine(FUri), Translate("nothing was written")}),
+         true);
+  } else if (received < expected) {
+    // The engine reports a transfer the site broke off as finished.
+    RemovePartial();
+    Tell(TranslateFormat("%1$s was not downloaded: the site sent %2$s of %3$s bytes",
+                         {FTarget, std::to_string(received), std::to_string(expected)}),
          true);
   } else if (g_rename(FPartial.c_str(), FTarget.c_str()) != 0) {
     int error = errno;

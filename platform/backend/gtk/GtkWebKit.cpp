@@ -83,6 +83,9 @@ void Load() {
       Resolve(library, "webkit_download_set_allow_overwrite", api.download_set_allow_overwrite) &&
       Resolve(library, "webkit_download_get_estimated_progress", api.download_get_estimated_progress) &&
       Resolve(library, "webkit_download_cancel", api.download_cancel) &&
+      Resolve(library, "webkit_download_get_response", api.download_get_response) &&
+      Resolve(library, "webkit_download_get_received_data_length", api.download_get_received_data_length) &&
+      Resolve(library, "webkit_uri_response_get_content_length", api.uri_response_get_content_length) &&
       Resolve(library, "webkit_context_menu_get_items", api.context_menu_get_items) &&
       Resolve(library, "webkit_context_menu_insert", api.context_menu_insert) &&
       Resolve(library, "webkit_context_menu_remove", api.context_menu_remove) &&

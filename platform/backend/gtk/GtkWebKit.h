@@ -48,6 +48,9 @@ struct TWebKit {
   decltype(&webkit_download_set_allow_overwrite) download_set_allow_overwrite;
   decltype(&webkit_download_get_estimated_progress) download_get_estimated_progress;
   decltype(&webkit_download_cancel) download_cancel;
+  decltype(&webkit_download_get_response) download_get_response;
+  decltype(&webkit_download_get_received_data_length) download_get_received_data_length;
+  decltype(&webkit_uri_response_get_content_length) uri_response_get_content_length;
   decltype(&webkit_context_menu_get_items) context_menu_get_items;
   decltype(&webkit_context_menu_insert) context_menu_insert;
   decltype(&webkit_context_menu_remove) context_menu_remove;
