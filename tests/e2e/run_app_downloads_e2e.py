@@ -224,8 +224,9 @@ def phases(s, site, port):
             wait_until(lambda: open(notes, "rb").read() == NEW_NOTES, 15, "notes.txt gets the new content")
             time.sleep(0.5)
             shot = s.screenshot("saved-notice")
-            mode = os.stat(notes).st_mode & 0o777
-            expect(mode == 0o644, "the saved file is an ordinary one (mode %o)" % mode)
+            mode, umask = os.stat(notes).st_mode & 0o7777, os.umask(0)
+            os.umask(umask)
+            expect(mode == 0o666 & ~umask, "the saved file is an ordinary one (mode %o)" % mode)
             expect(sorted(os.listdir(downloads)) == ["notes.txt"], "nothing else in Downloads (%r)"
                    % os.listdir(downloads))
             expect(changes(start, snapshot(home)) == ["Downloads/notes.txt"], "only notes.txt changed (%r)"

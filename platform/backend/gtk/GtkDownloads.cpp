@@ -131,9 +131,8 @@ bool TGtkDownload::DecideDestination(gchar* Suggested) {
     return true;
   }
   FName = DownloadName(Suggested ? Suggested : "", Translate("download"));
-  TGtkWebView* view = View();
-  GtkWidget* top = view ? gtk_widget_get_toplevel(GTK_WIDGET(WebKit().download_get_web_view(FDownload.get())))
-                        : nullptr;
+  WebKitWebView* page = WebKit().download_get_web_view(FDownload.get());
+  GtkWidget* top = page ? gtk_widget_get_toplevel(GTK_WIDGET(page)) : nullptr;
   FDialog.reset(gtk_file_chooser_native_new(Translate("Save Download"),
                                             top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
                                             GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr));
@@ -207,7 +206,9 @@ void TGtkDownload::Finished() {
   FOver = true;
   const TWebKit& webkit = WebKit();
   WebKitURIResponse* response = webkit.download_get_response(FDownload.get());
+  // The length the site announced; 0, or -1 seen unsigned, when it did not.
   guint64 expected = response ? webkit.uri_response_get_content_length(response) : 0;
+  if (expected > G_MAXINT64) expected = 0;
   guint64 received = webkit.download_get_received_data_length(FDownload.get());
   if (FTarget.empty() || !FCreated) {
     RemovePartial();
