@@ -146,117 +146,118 @@ def run(program, out, port):
 
 
 def phases(s, site, port):
-            home = s.home
-            downloads = os.path.join(home, "Downloads")
-            os.makedirs(downloads)
-            os.makedirs(os.path.join(home, "Music"))
-            os.makedirs(os.path.join(home, "tmp"))
-            notes = os.path.join(downloads, "notes.txt")
-            for path, content in ((notes, OLD_NOTES), (os.path.join(home, "thesis.pdf"), THESIS)):
-                with open(path, "wb") as f:
-                    f.write(content)
-            with open(os.path.join(s.env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
-                f.write('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
-            s.env["TMPDIR"] = os.path.join(home, "tmp")
-            # The file dialog keeps its settings; no session bus here to keep them on.
-            s.env["GSETTINGS_BACKEND"] = "memory"
-            start = snapshot(home)
+    """The user's files, the page alone, then the user's clicks."""
+    home = s.home
+    downloads = os.path.join(home, "Downloads")
+    os.makedirs(downloads)
+    os.makedirs(os.path.join(home, "Music"))
+    os.makedirs(os.path.join(home, "tmp"))
+    notes = os.path.join(downloads, "notes.txt")
+    for path, content in ((notes, OLD_NOTES), (os.path.join(home, "thesis.pdf"), THESIS)):
+        with open(path, "wb") as f:
+            f.write(content)
+    with open(os.path.join(s.env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
+        f.write('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
+    s.env["TMPDIR"] = os.path.join(home, "tmp")
+    # The file dialog keeps its settings; no session bus here to keep them on.
+    s.env["GSETTINGS_BACKEND"] = "memory"
+    start = snapshot(home)
 
-            # The page alone: 31 attachments, no click.
-            s.launch([site_option(port)])
-            s.click_box()
-            s.type("downloads")
-            s.key("Return")
-            site.wait_fragment(1)
-            wait_until(s.maximised, 10, "the window maximises")
-            wait_until(lambda: sum(p.startswith("/att/") for p in site.paths) >= 31, 20,
-                       "the site serves all 31 attachments")
-            time.sleep(2)
-            expect(changes(start, snapshot(home)) == [], "nothing is written under the home without a click (%r)"
-                   % changes(start, snapshot(home)))
-            log = s.output()
-            refused = [l for l in log.splitlines() if l.startswith("vantrope: not downloading")]
-            expect(len(refused) == 1, "stderr has one line for 31 refused downloads (%r)" % refused)
-            expect(s.find(SAVE_TITLE) is None, "no save dialog opened by itself")
+    # The page alone: 31 attachments, no click.
+    s.launch([site_option(port)])
+    s.click_box()
+    s.type("downloads")
+    s.key("Return")
+    site.wait_fragment(1)
+    wait_until(s.maximised, 10, "the window maximises")
+    wait_until(lambda: sum(p.startswith("/att/") for p in site.paths) >= 31, 20,
+               "the site serves all 31 attachments")
+    time.sleep(2)
+    expect(changes(start, snapshot(home)) == [], "nothing is written under the home without a click (%r)"
+           % changes(start, snapshot(home)))
+    log = s.output()
+    refused = [l for l in log.splitlines() if l.startswith("vantrope: not downloading")]
+    expect(len(refused) == 1, "stderr has one line for 31 refused downloads (%r)" % refused)
+    expect(s.find(SAVE_TITLE) is None, "no save dialog opened by itself")
 
-            # A click: the dialog; nothing written while it is open or after a cancel.
-            shot = s.screenshot("page")
-            x, y, w, h = s.geometry()
-            column = x + w // 2
-            link = block_top(s, shot, column, LINK) + HEIGHT // 2
-            broken = block_top(s, shot, column, BROKEN) + HEIGHT // 2
-            s.click(column, link)
-            save_dialog(s)
-            time.sleep(1.5)
-            s.screenshot("save-dialog")
-            expect(changes(start, snapshot(home)) == [], "nothing is written while the dialog is open (%r)"
-                   % changes(start, snapshot(home)))
-            s.key("Escape")
-            wait_until(lambda: s.find(SAVE_TITLE) is None, 10, "the dialog closes on Escape")
-            time.sleep(1.5)
-            expect(changes(start, snapshot(home)) == [], "nothing is written after a cancel (%r)"
-                   % changes(start, snapshot(home)))
+    # A click: the dialog; nothing written while it is open or after a cancel.
+    shot = s.screenshot("page")
+    x, y, w, h = s.geometry()
+    column = x + w // 2
+    link = block_top(s, shot, column, LINK) + HEIGHT // 2
+    broken = block_top(s, shot, column, BROKEN) + HEIGHT // 2
+    s.click(column, link)
+    save_dialog(s)
+    time.sleep(1.5)
+    s.screenshot("save-dialog")
+    expect(changes(start, snapshot(home)) == [], "nothing is written while the dialog is open (%r)"
+           % changes(start, snapshot(home)))
+    s.key("Escape")
+    wait_until(lambda: s.find(SAVE_TITLE) is None, 10, "the dialog closes on Escape")
+    time.sleep(1.5)
+    expect(changes(start, snapshot(home)) == [], "nothing is written after a cancel (%r)"
+           % changes(start, snapshot(home)))
 
-            # The page menu's "Download Linked File", picked long after the
-            # right click: asked for all the same.
-            s.click(column, link, button=3)
-            time.sleep(1.5)
-            s.key("Down", "Down", "Down")
-            s.screenshot("page-menu")
-            s.key("Return")
-            save_dialog(s)
-            s.key("Escape")
-            wait_until(lambda: s.find(SAVE_TITLE) is None, 10, "the dialog closes on Escape")
-            time.sleep(1)
-            expect(changes(start, snapshot(home)) == [], "nothing is written after a cancel (%r)"
-                   % changes(start, snapshot(home)))
+    # The page menu's "Download Linked File", picked long after the
+    # right click: asked for all the same.
+    s.click(column, link, button=3)
+    time.sleep(1.5)
+    s.key("Down", "Down", "Down")
+    s.screenshot("page-menu")
+    s.key("Return")
+    save_dialog(s)
+    s.key("Escape")
+    wait_until(lambda: s.find(SAVE_TITLE) is None, 10, "the dialog closes on Escape")
+    time.sleep(1)
+    expect(changes(start, snapshot(home)) == [], "nothing is written after a cancel (%r)"
+           % changes(start, snapshot(home)))
 
-            # Again, saved over notes.txt: the dialog asks, then the file is replaced.
-            s.click(column, link)
-            save_dialog(s)
-            time.sleep(1)
-            windows = len(program_windows(s))
-            s.key("Return")
-            wait_until(lambda: len(program_windows(s)) > windows, 10, "the dialog asks before replacing notes.txt")
-            s.screenshot("replace-question")
-            expect(open(notes, "rb").read() == OLD_NOTES, "notes.txt is untouched while the dialog asks")
-            s.key("alt+r")
-            wait_until(lambda: open(notes, "rb").read() == NEW_NOTES, 15, "notes.txt gets the new content")
-            time.sleep(0.5)
-            shot = s.screenshot("saved-notice")
-            mode, umask = os.stat(notes).st_mode & 0o7777, os.umask(0)
-            os.umask(umask)
-            expect(mode == 0o666 & ~umask, "the saved file is an ordinary one (mode %o)" % mode)
-            expect(sorted(os.listdir(downloads)) == ["notes.txt"], "nothing else in Downloads (%r)"
-                   % os.listdir(downloads))
-            expect(changes(start, snapshot(home)) == ["Downloads/notes.txt"], "only notes.txt changed (%r)"
-                   % changes(start, snapshot(home)))
+    # Again, saved over notes.txt: the dialog asks, then the file is replaced.
+    s.click(column, link)
+    save_dialog(s)
+    time.sleep(1)
+    windows = len(program_windows(s))
+    s.key("Return")
+    wait_until(lambda: len(program_windows(s)) > windows, 10, "the dialog asks before replacing notes.txt")
+    s.screenshot("replace-question")
+    expect(open(notes, "rb").read() == OLD_NOTES, "notes.txt is untouched while the dialog asks")
+    s.key("alt+r")
+    wait_until(lambda: open(notes, "rb").read() == NEW_NOTES, 15, "notes.txt gets the new content")
+    time.sleep(0.5)
+    shot = s.screenshot("saved-notice")
+    mode, umask = os.stat(notes).st_mode & 0o7777, os.umask(0)
+    os.umask(umask)
+    expect(mode == 0o666 & ~umask, "the saved file is an ordinary one (mode %o)" % mode)
+    expect(sorted(os.listdir(downloads)) == ["notes.txt"], "nothing else in Downloads (%r)"
+           % os.listdir(downloads))
+    expect(changes(start, snapshot(home)) == ["Downloads/notes.txt"], "only notes.txt changed (%r)"
+           % changes(start, snapshot(home)))
 
-            # A download the site breaks off leaves notes.txt as it was.
-            s.click(column, broken)
-            save_dialog(s)
-            time.sleep(1)
-            windows = len(program_windows(s))
-            s.key("Return")
-            wait_until(lambda: len(program_windows(s)) > windows, 10, "the dialog asks before replacing notes.txt")
-            s.key("alt+r")
-            wait_until(lambda: len(os.listdir(downloads)) > 1, 10, "the download is written beside notes.txt")
-            s.screenshot("downloading")
-            expect(open(notes, "rb").read() == NEW_NOTES, "notes.txt is untouched while the download runs")
-            site.release.set()
-            wait_until(lambda: "was not downloaded" in s.output(), 15, "the program reports the broken download")
-            time.sleep(0.5)
-            s.screenshot("failed-notice")
-            expect(open(notes, "rb").read() == NEW_NOTES, "notes.txt keeps its content after a broken download")
-            expect(sorted(os.listdir(downloads)) == ["notes.txt"], "no partial file is left (%r)"
-                   % os.listdir(downloads))
+    # A download the site breaks off leaves notes.txt as it was.
+    s.click(column, broken)
+    save_dialog(s)
+    time.sleep(1)
+    windows = len(program_windows(s))
+    s.key("Return")
+    wait_until(lambda: len(program_windows(s)) > windows, 10, "the dialog asks before replacing notes.txt")
+    s.key("alt+r")
+    wait_until(lambda: len(os.listdir(downloads)) > 1, 10, "the download is written beside notes.txt")
+    s.screenshot("downloading")
+    expect(open(notes, "rb").read() == NEW_NOTES, "notes.txt is untouched while the download runs")
+    site.release.set()
+    wait_until(lambda: "was not downloaded" in s.output(), 15, "the program reports the broken download")
+    time.sleep(0.5)
+    s.screenshot("failed-notice")
+    expect(open(notes, "rb").read() == NEW_NOTES, "notes.txt keeps its content after a broken download")
+    expect(sorted(os.listdir(downloads)) == ["notes.txt"], "no partial file is left (%r)"
+           % os.listdir(downloads))
 
-            s.close_by_button()
-            log = s.output()
-            expect("vantrope: 30 more refused downloads on this page" in log,
-                   "the count of refused downloads when the page is left (%r)" % log[-800:])
-            expect(open(os.path.join(home, "thesis.pdf"), "rb").read() == THESIS, "thesis.pdf is untouched")
-            expect(os.listdir(os.path.join(home, "Music")) == [], "~/Music is still there, empty")
+    s.close_by_button()
+    log = s.output()
+    expect("vantrope: 30 more refused downloads on this page" in log,
+           "the count of refused downloads when the page is left (%r)" % log[-800:])
+    expect(open(os.path.join(home, "thesis.pdf"), "rb").read() == THESIS, "thesis.pdf is untouched")
+    expect(os.listdir(os.path.join(home, "Music")) == [], "~/Music is still there, empty")
 
 
 if __name__ == "__main__":
