@@ -75,7 +75,26 @@ void Load() {
               api.navigation_policy_decision_get_type) &&
       Resolve(library, "webkit_navigation_policy_decision_get_navigation_action",
               api.navigation_policy_decision_get_navigation_action) &&
-      Resolve(library, "webkit_policy_decision_ignore", api.policy_decision_ignore);
+      Resolve(library, "webkit_policy_decision_ignore", api.policy_decision_ignore) &&
+      Resolve(library, "webkit_web_view_download_uri", api.web_view_download_uri) &&
+      Resolve(library, "webkit_download_get_request", api.download_get_request) &&
+      Resolve(library, "webkit_download_get_web_view", api.download_get_web_view) &&
+      Resolve(library, "webkit_download_set_destination", api.download_set_destination) &&
+      Resolve(library, "webkit_download_set_allow_overwrite", api.download_set_allow_overwrite) &&
+      Resolve(library, "webkit_download_get_estimated_progress", api.download_get_estimated_progress) &&
+      Resolve(library, "webkit_download_cancel", api.download_cancel) &&
+      Resolve(library, "webkit_download_get_response", api.download_get_response) &&
+      Resolve(library, "webkit_download_get_received_data_length", api.download_get_received_data_length) &&
+      Resolve(library, "webkit_uri_response_get_content_length", api.uri_response_get_content_length) &&
+      Resolve(library, "webkit_context_menu_get_items", api.context_menu_get_items) &&
+      Resolve(library, "webkit_context_menu_insert", api.context_menu_insert) &&
+      Resolve(library, "webkit_context_menu_remove", api.context_menu_remove) &&
+      Resolve(library, "webkit_context_menu_item_get_stock_action", api.context_menu_item_get_stock_action) &&
+      Resolve(library, "webkit_context_menu_item_get_action", api.context_menu_item_get_action) &&
+      Resolve(library, "webkit_context_menu_item_new_from_gaction", api.context_menu_item_new_from_gaction) &&
+      Resolve(library, "webkit_hit_test_result_get_link_uri", api.hit_test_result_get_link_uri) &&
+      Resolve(library, "webkit_hit_test_result_get_image_uri", api.hit_test_result_get_image_uri) &&
+      Resolve(library, "webkit_hit_test_result_get_media_uri", api.hit_test_result_get_media_uri);
   dlclose(library);  // RTLD_NODELETE: the functions stay
   if (ok) gWebKit = api;
 }

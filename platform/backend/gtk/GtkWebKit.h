@@ -41,6 +41,28 @@ struct TWebKit {
   decltype(&webkit_navigation_policy_decision_get_navigation_action)
       navigation_policy_decision_get_navigation_action;
   decltype(&webkit_policy_decision_ignore) policy_decision_ignore;
+  decltype(&webkit_web_view_download_uri) web_view_download_uri;
+  decltype(&webkit_download_get_request) download_get_request;
+  decltype(&webkit_download_get_web_view) download_get_web_view;
+  decltype(&webkit_download_set_destination) download_set_destination;
+  decltype(&webkit_download_set_allow_overwrite) download_set_allow_overwrite;
+  decltype(&webkit_download_get_estimated_progress) download_get_estimated_progress;
+  decltype(&webkit_download_cancel) download_cancel;
+  decltype(&webkit_download_get_response) download_get_response;
+  decltype(&webkit_download_get_received_data_length) download_get_received_data_length;
+  decltype(&webkit_uri_response_get_content_length) uri_response_get_content_length;
+  decltype(&webkit_context_menu_get_items) context_menu_get_items;
+  decltype(&webkit_context_menu_insert) context_menu_insert;
+  decltype(&webkit_context_menu_remove) context_menu_remove;
+  decltype(&webkit_context_menu_item_get_stock_action) context_menu_item_get_stock_action;
+  // The only way to a stock item's label, which the engine translates.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  decltype(&webkit_context_menu_item_get_action) context_menu_item_get_action;
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  decltype(&webkit_context_menu_item_new_from_gaction) context_menu_item_new_from_gaction;
+  decltype(&webkit_hit_test_result_get_link_uri) hit_test_result_get_link_uri;
+  decltype(&webkit_hit_test_result_get_image_uri) hit_test_result_get_image_uri;
+  decltype(&webkit_hit_test_result_get_media_uri) hit_test_result_get_media_uri;
 };
 
 // The library, loaded on first use (waiting for a load already under way).

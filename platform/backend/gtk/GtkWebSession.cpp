@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "backend/gtk/GtkDownloadMenu.h"
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkWebKit.h"
 #include "core/Translate.h"
@@ -32,6 +33,7 @@ void TGtkWebSession::DropReadyView() {
 WebKitWebContext* TGtkWebSession::Context() {
   if (FContext) return FContext.get();
   FContext.reset(NewContext());
+  FDownloads.Watch(FContext.get());
   // The desktop's proxy settings (the default) asked for by name: the
   // network process then sets up what reads them (a settings backend and
   // its bus connection) while the page is readied, rather than on the
@@ -100,6 +102,7 @@ TGObjectPtr<GtkWidget> TGtkWebSession::NewView() {
   webkit.settings_set_enable_developer_extras(settings, FALSE);
   // Software drawing: works on every display, virtual ones included.
   webkit.settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  g_signal_connect(view, "context-menu", G_CALLBACK(OfferSavesAsAsked), nullptr);
   return widget;
 }
 

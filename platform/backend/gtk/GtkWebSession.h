@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "backend/gtk/GtkDownloads.h"
 #include "graphics/Handles.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -44,6 +45,7 @@ class TGtkWebSession {
   void DropReadyView();
 
   TGObjectPtr<WebKitWebContext> FContext;
+  TGtkDownloads FDownloads;
   // Held while this instance uses the kept data.
   int FDataLock = -1;
   bool FPreparing = false;

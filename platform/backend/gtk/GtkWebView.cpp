@@ -66,6 +66,7 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
   ConnectSignal<&TGtkWebView::DrawProgress, FALSE>(FLine.get(), "draw", this);
   gtk_overlay_add_overlay(Overlay, FLine.get());
   gtk_overlay_set_overlay_pass_through(Overlay, FLine.get(), TRUE);
+  FNotice = std::make_unique<TGtkNotice>(Overlay);
 }
 
 TGtkWebView::~TGtkWebView() {
@@ -162,8 +163,19 @@ void TGtkWebView::HideProgress() {
   UpdateProgressLine();
 }
 
+void TGtkWebView::ShowDownloadProgress(double Progress) {
+  FDownloading = true;
+  FDownloadProgress = std::max(Progress, FirstProgress);
+  UpdateProgressLine();
+}
+
+void TGtkWebView::EndDownloadProgress() {
+  FDownloading = false;
+  UpdateProgressLine();
+}
+
 void TGtkWebView::UpdateProgressLine() {
-  gtk_widget_set_visible(FLine.get(), FLoading && FVisible);
+  gtk_widget_set_visible(FLine.get(), (FLoading || FDownloading) && FVisible);
   gtk_widget_queue_draw(FLine.get());
 }
 
@@ -171,7 +183,9 @@ bool TGtkWebView::DrawProgress(cairo_t* Cr) {
   int width = gtk_widget_get_allocated_width(FLine.get());
   cairo_set_source_rgb(Cr, ((FProgressRgb >> 16) & 0xFF) / 255.0, ((FProgressRgb >> 8) & 0xFF) / 255.0,
                        (FProgressRgb & 0xFF) / 255.0);
-  cairo_rectangle(Cr, 0, 0, width * std::min(FProgress, 1.0), LineHeight);
+  // A page's load comes first: it is what the user waits for in the window.
+  double progress = FLoading ? FProgress : FDownloadProgress;
+  cairo_rectangle(Cr, 0, 0, width * std::min(progress, 1.0), LineHeight);
   cairo_fill(Cr);
   return true;
 }

@@ -6,7 +6,10 @@
 #include <webkit2/webkit2.h>
 
 #include "backend/Backend.h"
+#include <memory>
 #include <string>
+
+#include "backend/gtk/GtkNotice.h"
 
 #include "web/ActionBudget.h"
 #include "web/PageReports.h"
@@ -44,6 +47,12 @@ class TGtkWebView : public TNativeWebView {
   // A line on stderr that the page caused (see TPageReports): Kind says
   // what such lines report, as the page's summary counts them.
   void ReportFromPage(const std::string& Kind, std::string Line);
+  // A download of the page's under way: the progress line shows it at
+  // Progress (0..1) while no page loads, until it ends.
+  void ShowDownloadProgress(double Progress);
+  void EndDownloadProgress();
+  // A short line at the bottom of the page, such as where a download went.
+  void ShowNotice(const std::string& Text) { FNotice->Show(Text); }
 
  private:
   void LoadChanged(WebKitLoadEvent Event);
@@ -103,6 +112,8 @@ class TGtkWebView : public TNativeWebView {
   bool FAwaitingFirstPage = true;
   guint FFirstPageSource = 0;
   double FProgress = 0;
+  bool FDownloading = false;
+  double FDownloadProgress = 0;
   std::uint32_t FProgressRgb = 0;
   INativeWebViewSink* FSink = nullptr;
   TRect FBounds;
@@ -115,4 +126,5 @@ class TGtkWebView : public TNativeWebView {
   TActionBudget FDownloads;
   TActionBudget FPrints;
   TPageReports FReports;
+  std::unique_ptr<TGtkNotice> FNotice;
 };
