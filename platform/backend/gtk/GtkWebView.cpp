@@ -34,6 +34,10 @@ constexpr std::chrono::seconds RestartSpan{60};
 constexpr std::chrono::seconds ActionFresh{1};
 constexpr int ActionsPerMinute = 5;
 constexpr std::chrono::seconds ActionSpan{60};
+// A download is known only once the site answers the click that asked for
+// it, which a slow site may take its time over (as long as a load may
+// stall).
+constexpr std::chrono::seconds DownloadFresh{30};
 }  // namespace
 
 TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
@@ -41,7 +45,7 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
       FLine(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()))),
       FRestarts(RestartLimit, RestartSpan),
       FLaunches(ActionFresh, ActionsPerMinute, ActionSpan),
-      FDownloads(ActionFresh, ActionsPerMinute, ActionSpan),
+      FDownloads(DownloadFresh, ActionsPerMinute, ActionSpan),
       FPrints(ActionFresh, ActionsPerMinute, ActionSpan) {
   // The page takes the keyboard only once the user clicks into it.
   gtk_widget_set_can_focus(FView.get(), FALSE);
