@@ -46,7 +46,7 @@ constexpr const char* kSoftwarePages = "WEBKIT_DISABLE_COMPOSITING_MODE";
 bool gSoftwarePagesSetHere = false;
 }  // namespace
 
-void InstallGtkBackend(int* argc, char*** argv) {
+void InstallGtkBackend(int* argc, char*** argv, const TWebOptions& Web) {
   // Before GTK starts any thread that could read the environment.
   if (!g_getenv(kSoftwarePages)) {
     g_setenv(kSoftwarePages, "1", TRUE);
@@ -65,10 +65,10 @@ void InstallGtkBackend(int* argc, char*** argv) {
   std::setlocale(LC_NUMERIC, "C");
   // Before the first text is measured, so that it is measured as drawn.
   FollowScreenFontOptions(gdk_screen_get_default());
-  SetBackend(std::make_unique<TGtkBackend>());
+  SetBackend(std::make_unique<TGtkBackend>(Web));
 }
 
-TGtkBackend::TGtkBackend() : FWebSession(std::make_unique<TGtkWebSession>()) {}
+TGtkBackend::TGtkBackend(const TWebOptions& Web) : FWebSession(std::make_unique<TGtkWebSession>(Web)) {}
 
 TGtkBackend::~TGtkBackend() {
   for (const auto& [handle, source] : FTimers) g_source_remove(source);

@@ -5,19 +5,28 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "backend/Backend.h"
 
 class TGtkWebSession;
 
+// How web pages run.
+struct TWebOptions {
+  // In the web engine's sandbox; a page is not shown where it cannot start.
+  bool Sandbox = true;
+  // The settings file a message about the sandbox tells the user to edit.
+  std::string SettingsFile;
+};
+
 // Initialises GTK with the program's arguments (GTK takes its own options
 // out of them) and makes the desktop backend the one in use. Throws an
 // Exception that says so when no display can be opened.
-void InstallGtkBackend(int* argc, char*** argv);
+void InstallGtkBackend(int* argc, char*** argv, const TWebOptions& Web = {});
 
 class TGtkBackend : public TBackend {
  public:
-  TGtkBackend();
+  explicit TGtkBackend(const TWebOptions& Web = {});
   ~TGtkBackend() override;
   TGtkBackend(const TGtkBackend&) = delete;
   TGtkBackend& operator=(const TGtkBackend&) = delete;
