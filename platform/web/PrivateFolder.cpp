@@ -70,11 +70,21 @@ std::string MakeFolders(const fs::path& Path) {
   }
   return {};
 }
+
+// Whether Folder has our access list already: then it was tightened at an
+// earlier start, and a large cache need not be walked again.
+bool HasOwnerOnlyDefault(const fs::path& Folder) {
+  const std::string acl = OwnerOnlyAcl();
+  std::string got(acl.size() + 1, '\0');
+  const ssize_t size = getxattr(Folder.c_str(), "system.posix_acl_default", got.data(), got.size());
+  return size == static_cast<ssize_t>(acl.size()) && got.compare(0, acl.size(), acl) == 0;
+}
 }  // namespace
 
 std::string MakePrivateFolder(const std::string& Path) {
   if (std::string problem = MakeFolders(Path); !problem.empty()) return problem;
   if (chmod(Path.c_str(), 0700) != 0) return std::strerror(errno);
+  if (HasOwnerOnlyDefault(Path)) return {};
   if (std::string problem = SetOwnerOnlyDefault(Path); !problem.empty()) return problem;
   std::error_code error;
   for (fs::recursive_directory_iterator it(Path, error), end; !error && it != end; it.increment(error)) {
