@@ -7,8 +7,9 @@ privileges, mount, pid and network namespaces of its own, and no sight of
 a file in $HOME; the data and cache folders (one of them there before,
 with its own loose modes) are 0700 and every file in them 0600. Then, as
 root, the program runs where bubblewrap fails (a failing program mounted
-over it in a mount namespace of its own): a lookup shows a message where
-the page would be and says so on stderr, and no page process starts. With
+over it in a mount namespace of its own), under LANG=zh_CN.UTF-8: a lookup
+shows a message in Chinese where the page would be and says so on stderr,
+and no page process starts. With
 Sandbox=false in group [Web] of the key file the page loads there, in a
 process without the sandbox. Screenshots are kept in --out.
 """
@@ -17,7 +18,7 @@ import stat
 import sys
 import time
 
-from xsession import Failure, Session, Site, expect, script_main, site_option, wait_until
+from xsession import Failure, Session, Site, chinese, expect, script_main, site_option, wait_until
 
 APP_ID = "io.github.vantrope.vantrope"
 BWRAP = "/usr/bin/bwrap"
@@ -94,14 +95,14 @@ def bwrap_fails(s, out):
 
 
 def no_sandbox_here(s, wrapper):
-    s.launch([site_option(s.site_port)], wrapper=wrapper)
+    s.launch([site_option(s.site_port)], wrapper=wrapper, env=chinese(s.env))
     lookup(s, "unsandboxed")
-    line = wait_until(lambda: [l for l in s.output().splitlines() if "sandbox" in l], 20,
+    line = wait_until(lambda: [l for l in s.output().splitlines() if "Sandbox=false" in l], 20,
                       "stderr says the sandbox cannot start (%r)" % s.output()[-400:])
-    expect(line[0].startswith("vantrope: Pages are not shown: the web engine's sandbox")
+    expect(line[0].startswith("vantrope: 无法显示网页：网页引擎的沙箱")
            and "bwrap: No permissions to create new namespace" in line[0]
-           and "Sandbox=false in group [Web] of %s/vantrope/vantrope.conf" % s.env["XDG_CONFIG_HOME"] in line[0],
-           "stderr: " + line[0])
+           and "请在 %s/vantrope/vantrope.conf 的 [Web] 组中写入 Sandbox=false" % s.env["XDG_CONFIG_HOME"] in line[0],
+           "stderr, in the desktop's language: " + line[0])
     wait_until(s.maximised, 10, "the window maximises")
     time.sleep(1.5)
     shot = s.screenshot("sandbox-cannot-start")
@@ -114,7 +115,7 @@ def no_sandbox_here(s, wrapper):
     expect(white > total * 0.8 and dark > 500,
            "the message shows where the page would be (%d white, %d dark of %d)" % (white, dark, total))
     expect(s.web_processes() == [], "no page process was started")
-    expect(s.output().count("sandbox") == 1, "the message is printed once")
+    expect(s.output().count("Sandbox=false") == 1, "the message is printed once")
     s.close_by_button()
 
 
