@@ -4,7 +4,7 @@ the user may read, on the real program.
 
 After a lookup the page's process has a seccomp filter, no new
 privileges, mount, pid and network namespaces of its own, and no sight of
-a file in $HOME; the data and cache folders (one of them there before,
+a file in $HOME, nor of another program's cache; the data and cache folders (one of them there before,
 with its own loose modes) are 0700 and every file in them 0600. Then, as
 root, the program runs where bubblewrap fails (a failing program mounted
 over it in a mount namespace of its own), under LANG=zh_CN.UTF-8: a lookup
@@ -61,8 +61,11 @@ def sandboxed(s, site, port):
         f.write("stored")
     os.chmod(os.path.join(cache, "old", "response"), 0o644)
     secret = os.path.join(s.home, "secret.txt")
-    with open(secret, "w") as f:
-        f.write("secret")
+    thumbnail = os.path.join(s.home, ".cache", "thumbnails", "normal", "picture.png")
+    for path in (secret, thumbnail):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write("secret")
 
     s.launch([site_option(port)])
     lookup(s, "sandboxed")
@@ -74,8 +77,9 @@ def sandboxed(s, site, port):
     expect(fields["NoNewPrivs"] == "1", "it cannot gain privileges (NoNewPrivs %s)" % fields["NoNewPrivs"])
     for kind in ("mnt", "pid", "net"):
         expect(namespace(web[0], kind) != namespace(s.program.pid, kind), "it has a %s namespace of its own" % kind)
-    inside = "/proc/%d/root%s" % (web[0], secret)
-    expect(not os.path.exists(inside), "a file in $HOME is not there for it (%s)" % inside)
+    for path in (secret, thumbnail):
+        inside = "/proc/%d/root%s" % (web[0], path)
+        expect(not os.path.exists(inside), "a file in $HOME is not there for it (%s)" % inside)
     s.screenshot("sandboxed")
     s.close_by_button()
     for folder in (data, cache):

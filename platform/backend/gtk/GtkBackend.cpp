@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "backend/gtk/GtkCacheHome.h"
 #include "backend/gtk/GtkDesktopSettings.h"
 #include "backend/gtk/GtkDialogs.h"
 #include "backend/gtk/GtkGuard.h"
@@ -52,6 +53,7 @@ void InstallGtkBackend(int* argc, char*** argv, const TWebOptions& Web) {
     g_setenv(kSoftwarePages, "1", TRUE);
     gSoftwarePagesSetHere = true;
   }
+  if (Web.Sandbox) NarrowCacheHome(g_get_prgname() && *g_get_prgname() ? g_get_prgname() : "vantrope");
   // Font files are read while GTK connects to the display and loads its
   // theme, rather than after, when the window's first text is measured.
   OpenFallbackFaces();
@@ -131,6 +133,7 @@ bool TGtkBackend::ShellOpen(const String& Uri) {
   TGObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
   if (gSoftwarePagesSetHere) g_app_launch_context_unsetenv(context.get(), kSoftwarePages);
   if (DesktopThemeDeferred()) g_app_launch_context_unsetenv(context.get(), "GTK_THEME");
+  RestoreCacheHome(context.get());
   const bool launched = g_app_info_launch_default_for_uri(ToUtf8(Uri).c_str(), context.get(), &error);
   if (launched) return true;
   std::fprintf(stderr, "vantrope: %s\n",

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "backend/gtk/GtkCacheHome.h"
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkWebKit.h"
 #include "backend/gtk/GtkWebSandbox.h"
@@ -80,7 +81,7 @@ WebKitWebContext* TGtkWebSession::NewContext() {
 WebKitWebContext* TGtkWebSession::KeptDataContext() {
   const TWebKit& webkit = WebKit();
   std::string data = UserDir(g_get_user_data_dir());
-  std::string cache = UserDir(g_get_user_cache_dir());
+  std::string cache = UserDir(UserCacheHome().c_str());
   if (!MakeDataFolders(data, cache)) return nullptr;
   std::string lock = data + "/lock";
   // The engine's stores are not made to be shared between two programs
