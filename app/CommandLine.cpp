@@ -22,8 +22,10 @@ std::string Description() {
       "  the same file in each system configuration directory\n"
       "    ($XDG_CONFIG_DIRS, by default /etc/xdg)\n"
       "  %1$s, the default of this build\n"
-      "A site is http://host[:port] or https://host[:port].\n",
-      {BuildDefaultSite().Url()});
+      "A site is http://host[:port] or https://host[:port].\n"
+      "Pages run in the web engine's sandbox. Where it cannot start, Sandbox=false\n"
+      "in group [Web] of the same files shows them without it.\n",
+      {BuildDefaultSite().Site ? BuildDefaultSite().Site->Url() : BuildDefaultSiteText()});
 }
 
 TCommandLine Refuse(std::string Line) {

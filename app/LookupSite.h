@@ -28,12 +28,16 @@ struct TSiteParse {
 
 // Reads Text as scheme://host[:port]; one trailing "/" (the site's root, as
 // a browser's address bar writes it) is allowed. Anything else after the
-// host and port, user information, another scheme, an empty host, a bad
-// port or a control character makes it no site.
+// host and port, user information, another scheme, an empty host, one the
+// web engine would refuse (a malformed IP address, a name or label over
+// DNS's limits), a bad port, one browsers refuse to connect to, or a
+// control character makes it no site.
 TSiteParse ParseLookupSite(std::string_view Text);
 
-// The site the build was configured with: LOOKUP_HOST, scheme http.
-TLookupSite BuildDefaultSite();
+// The site the build was configured with: LOOKUP_HOST, scheme http. CMake
+// checks only its plain shape, so it may still be refused.
+TSiteParse BuildDefaultSite();
+std::string BuildDefaultSiteText();
 
 // Text in double quotes, with control characters written as \xNN so that a
 // message shows them.

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <cstring>
 #include <memory>
 
 #include "core/Translate.h"
@@ -9,6 +10,8 @@
 namespace {
 constexpr const char* kGroup = "Lookup";
 constexpr const char* kKey = "Site";
+constexpr const char* kWebGroup = "Web";
+constexpr const char* kSandboxKey = "Sandbox";
 
 struct TKeyFileUnref {
   void operator()(GKeyFile* f) const { g_key_file_unref(f); }
@@ -17,6 +20,7 @@ struct TErrorFree {
   void operator()(GError* e) const { g_error_free(e); }
 };
 using TErrorPtr = std::unique_ptr<GError, TErrorFree>;
+using TKeyFilePtr = std::unique_ptr<GKeyFile, TKeyFileUnref>;
 
 // GLib's message, to go inside a sentence of ours: without its full stop,
 // which in a Chinese message is "。".
@@ -44,28 +48,43 @@ TSiteChoice Checked(TSiteOrigin Origin, const std::string& Value, const std::str
   return {Origin, std::move(parse.Site), {}};
 }
 
-std::string InKeyFile(const std::string& Path) {
-  return TranslateFormat("in %1$s (key %2$s in group [%3$s])", {Path, kKey, kGroup});
+std::string InKeyFile(const std::string& Path, const char* Group = kGroup, const char* Key = kKey) {
+  return TranslateFormat("in %1$s (key %2$s in group [%3$s])", {Path, Key, Group});
 }
 
-// The choice a key file makes, or nothing when it sets no site.
-std::optional<TSiteChoice> FromKeyFile(const std::string& Path) {
+// The key file at Path; none, with Error empty, when it is missing or
+// cannot be read, and none with Error set when it is no key file.
+TKeyFilePtr LoadKeyFile(const std::string& Path, std::string& Error) {
   GError* raw = nullptr;
   gchar* contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(Path.c_str(), &contents, &length, &raw)) {
     // Missing, a folder, not readable: as if there were none.
     g_clear_error(&raw);
-    return std::nullopt;
+    return nullptr;
   }
   std::unique_ptr<gchar, decltype(&g_free)> text(contents, g_free);
-  std::unique_ptr<GKeyFile, TKeyFileUnref> file(g_key_file_new());
+  if (std::memchr(text.get(), '\0', length)) {
+    // GLib would read the value up to the NUL and quietly drop the rest.
+    Error = TranslateFormat("The file %1$s contains a NUL character; a key file is text.", {Path});
+    return nullptr;
+  }
+  TKeyFilePtr file(g_key_file_new());
   if (!g_key_file_load_from_data(file.get(), text.get(), length, G_KEY_FILE_NONE, &raw)) {
     TErrorPtr error(raw);
-    return Refused(TSiteOrigin::KeyFile,
-                   TranslateFormat("The file %1$s cannot be read as a key file: %2$s.", {Path, Reason(error)}));
+    Error = TranslateFormat("The file %1$s cannot be read as a key file: %2$s.", {Path, Reason(error)});
+    return nullptr;
   }
-  if (!g_key_file_has_key(file.get(), kGroup, kKey, nullptr)) return std::nullopt;
+  return file;
+}
+
+// The choice a key file makes, or nothing when it sets no site.
+std::optional<TSiteChoice> FromKeyFile(const std::string& Path) {
+  std::string problem;
+  TKeyFilePtr file = LoadKeyFile(Path, problem);
+  if (!problem.empty()) return Refused(TSiteOrigin::KeyFile, std::move(problem));
+  if (!file || !g_key_file_has_key(file.get(), kGroup, kKey, nullptr)) return std::nullopt;
+  GError* raw = nullptr;
   gchar* value = g_key_file_get_string(file.get(), kGroup, kKey, &raw);
   if (!value) {
     TErrorPtr error(raw);
@@ -75,6 +94,22 @@ std::optional<TSiteChoice> FromKeyFile(const std::string& Path) {
   const std::string site(value);
   g_free(value);
   return Checked(TSiteOrigin::KeyFile, site, InKeyFile(Path));
+}
+
+// The sandbox choice a key file makes, or nothing when it makes none.
+std::optional<TSandboxChoice> SandboxFromKeyFile(const std::string& Path) {
+  std::string problem;
+  TKeyFilePtr file = LoadKeyFile(Path, problem);
+  if (!problem.empty()) return TSandboxChoice{true, std::move(problem)};
+  if (!file || !g_key_file_has_key(file.get(), kWebGroup, kSandboxKey, nullptr)) return std::nullopt;
+  gchar* raw = g_key_file_get_value(file.get(), kWebGroup, kSandboxKey, nullptr);
+  const std::string value(raw ? raw : "");
+  g_free(raw);
+  if (value == "true" || value == "false") return TSandboxChoice{value == "true", {}};
+  // TRANSLATORS: %1$s is the quoted value, %2$s where it was given ("in
+  // FILE (key Sandbox in group [Web])").
+  return TSandboxChoice{true, TranslateFormat("The value %1$s given %2$s is neither true nor false.",
+                                              {QuoteForMessage(value), InKeyFile(Path, kWebGroup, kSandboxKey)})};
 }
 }  // namespace
 
@@ -93,5 +128,13 @@ TSiteChoice ChooseLookupSite(const TSiteSources& Sources) {
   for (const std::string& dir : Sources.SystemConfigDirs) {
     if (auto choice = FromKeyFile(SiteKeyFile(dir))) return *choice;
   }
-  return {TSiteOrigin::BuildDefault, BuildDefaultSite(), {}};
+  return Checked(TSiteOrigin::BuildDefault, Sources.BuildDefault, Translate("as this build's default (LOOKUP_HOST)"));
+}
+
+TSandboxChoice ChooseWebSandbox(const TSiteSources& Sources) {
+  if (auto choice = SandboxFromKeyFile(SiteKeyFile(Sources.UserConfigDir))) return *choice;
+  for (const std::string& dir : Sources.SystemConfigDirs) {
+    if (auto choice = SandboxFromKeyFile(SiteKeyFile(dir))) return *choice;
+  }
+  return {};
 }

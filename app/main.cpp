@@ -16,11 +16,11 @@
 namespace {
 constexpr int kUsageStatus = 2;
 
-bool StartDesktop(int* argc, char*** argv) {
+bool StartDesktop(int* argc, char*** argv, const TWebOptions& Web) {
   // After the options are read: usage lines keep the command's own name.
   PrepareGtkStart(kApplicationId);
   try {
-    InstallGtkBackend(argc, argv);
+    InstallGtkBackend(argc, argv, Web);
   } catch (const Exception& e) {
     std::fprintf(stderr, "vantrope: %s\n", ToUtf8(e.Message()).c_str());
     return false;
@@ -38,17 +38,23 @@ int main(int argc, char** argv) {
     if (!line.Error.empty()) std::fprintf(stderr, "vantrope: %s\n", line.Error.c_str());
     return *line.ExitStatus;
   }
-  const TSiteChoice site = ChooseLookupSite(DesktopSiteSources(line.Site));
-  if (!site.Site) std::fprintf(stderr, "vantrope: %s\n", site.Error.c_str());
+  const TSiteSources sources = DesktopSiteSources(line.Site);
+  const TSiteChoice site = ChooseLookupSite(sources);
+  const TSandboxChoice sandbox = site.Site ? ChooseWebSandbox(sources) : TSandboxChoice{};
+  const std::string& error = site.Site ? sandbox.Error : site.Error;
+  if (!error.empty()) std::fprintf(stderr, "vantrope: %s\n", error.c_str());
   if (!site.Site && site.Origin == TSiteOrigin::Option) return kUsageStatus;
 
-  const bool desktop = StartDesktop(&argc, &argv);
-  if (!site.Site) {
-    // A key file is wrong: say so on the desktop too, where a program
-    // started from a menu has no terminal to print to.
+  TWebOptions web;
+  web.Sandbox = sandbox.Enabled;
+  web.SettingsFile = SiteKeyFile(sources.UserConfigDir);
+  const bool desktop = StartDesktop(&argc, &argv, web);
+  if (!error.empty()) {
+    // A key file or the build is wrong: say so on the desktop too, where a
+    // program started from a menu has no terminal to print to.
     if (desktop) {
       Application->Initialize();
-      MessageBoxW(nullptr, FromUtf8(site.Error), u"Vantrope", MB_OK | MB_ICONERROR);
+      MessageBoxW(nullptr, FromUtf8(error), u"Vantrope", MB_OK | MB_ICONERROR);
     }
     return kUsageStatus;
   }

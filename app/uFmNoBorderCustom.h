@@ -66,7 +66,8 @@ class TFmNoBorderCustom : public TForm {
  protected:
   TRect FlpRect;
   bool FcanSize = false;
-  TLookupSite FSite = BuildDefaultSite();
+  // The program does not start with a default that is refused.
+  TLookupSite FSite = BuildDefaultSite().Site.value_or(TLookupSite{});
 
   void Resizing(TWindowState State) override;
   // Whether the windowless child under the pointer counts as caption.

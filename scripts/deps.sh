@@ -12,6 +12,8 @@ VANTROPE_RUN_PACKAGES=(
   # msgfmt, which compiles the translations of the program's messages.
   gettext
   fonts-noto-cjk fonts-arphic-uming fonts-dejavu-core
+  # The web engine's sandbox for the page's process.
+  bubblewrap xdg-dbus-proxy
   # ./run without a display: a virtual one, a window manager, screenshots.
   xvfb xauth openbox xdotool x11-utils imagemagick
 )

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The program's command line, with no display at all: --help, --help-all
 and --version answer and exit 0 without opening a window; an unknown option,
-a stray argument or a bad --site exit 2 with one line on stderr; a bad site
-in a key file is reported and exits 2 even where no message box can be
-shown; a good one with no display is the display error, status 1. Under
+a stray argument or a bad --site (one the web engine would refuse or not connect to
+too) exit 2 with one line on stderr; a bad site, a NUL or a bad Sandbox
+value in a key file is reported and exits 2 even where no message box can
+be shown; a good one with no display is the display error, status 1. Under
 a Chinese locale the program's own messages and --help are in Chinese.
 """
 import argparse
@@ -58,11 +59,28 @@ def main():
                                       '("/g/"); give only the scheme, host and port.\n'),
           "a bad --site: status 2 and the message", (code, out, err))
 
+    given = "vantrope: The site \"%s\" given with --site "
+    for site, problem in (
+            ("http://1.2.3.4.5", 'has an invalid IPv4 address ("1.2.3.4.5"); write it as four numbers from 0 to 255'),
+            ("http://256.0.0.1", 'has an invalid IPv4 address ("256.0.0.1"); write it as four numbers from 0 to 255'),
+            ("http://[:]", 'has an invalid IPv6 address ("[:]")'),
+            ("http://[::1::]:8080", 'has an invalid IPv6 address ("[::1::]")'),
+            ("http://%s.test" % ("a" * 64), "has a label of 64 characters in its host name; at most 63 are allowed"),
+            ("http://127.0.0.1:6000",
+             "has the port 6000, which web browsers refuse to connect to as it belongs to another protocol")):
+        code, out, err = run("--site=" + site)
+        check((code, out, err) == (2, "", given % site + problem + ".\n"),
+              "--site=%s: status 2 and why" % site[:40], (code, out, err))
+
     zh = chinese(env)
     code, out, err = run("--site=http://vantrope.test/g/", locale_env=zh)
     check((code, out, err) == (2, "", 'vantrope: 用 --site 选项给出的网站 "http://vantrope.test/g/" 带有路径'
                                       '（"/g/"）；只需给出协议、主机和端口。\n'),
           "a bad --site under LANG=zh_CN.UTF-8: the message in Chinese", (code, out, err))
+    code, out, err = run("--site=http://127.0.0.1:6000", locale_env=zh)
+    check((code, out, err) == (2, "", 'vantrope: 用 --site 选项给出的网站 "http://127.0.0.1:6000" 使用了端口 6000，'
+                                      '该端口属于其他协议，网页浏览器拒绝连接。\n'),
+          "a port browsers refuse, under LANG=zh_CN.UTF-8: the message in Chinese", (code, out, err))
     code, out, err = run("--help", locale_env=zh)
     check(code == 0 and "查询网站取以下各处中最先给出的一个：" in out and "http://vantrope.test，" in out,
           "--help under LANG=zh_CN.UTF-8 explains the site in Chinese", out)
@@ -77,8 +95,22 @@ def main():
           '[Lookup]) has the scheme "gopher"; only http and https are allowed.' % conf,
           "a bad key file without a display: the message and status 2", (code, err))
 
+    with open(conf, "wb") as f:
+        f.write(b"[Lookup]\nSite=http://127.0.0.1:8080\0.evil.example\n")
+    code, out, err = run()
+    first = err.splitlines()[0] if err else ""
+    check(code == 2 and first == "vantrope: The file %s contains a NUL character; a key file is text." % conf,
+          "a NUL in the key file: the file refused, status 2", (code, err))
+
     with open(conf, "w") as f:
-        f.write("[Lookup]\nSite=http://127.0.0.1:9\n")
+        f.write("[Lookup]\nSite=http://127.0.0.1:8080\n[Web]\nSandbox=off\n")
+    code, out, err = run()
+    first = err.splitlines()[0] if err else ""
+    check(code == 2 and first == 'vantrope: The value "off" given in %s (key Sandbox in group [Web]) is neither '
+          'true nor false.' % conf, "a bad Sandbox value: the message and status 2", (code, err))
+
+    with open(conf, "w") as f:
+        f.write("[Lookup]\nSite=http://127.0.0.1:8080\n[Web]\nSandbox=false\n")
     code, out, err = run()
     check(code == 1 and "Cannot open a display" in err, "no display: status 1 and why", (code, err))
 

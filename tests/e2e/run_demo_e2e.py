@@ -46,7 +46,10 @@ def finish(s):
     """The demo must end by itself with code 0 and no GTK warnings."""
     code = s.finish()
     expect(code == 0, "exits with code 0 when closed (got %s)" % code)
-    complaints = [line for line in s.output().splitlines() if "CRITICAL" in line or "WARNING" in line]
+    # The session has no accessibility bus, which the page's process in the
+    # engine's sandbox notes once; that is the session's, not the demo's.
+    complaints = [line for line in s.output().splitlines() if ("CRITICAL" in line or "WARNING" in line)
+                  and "Can't connect to a11y bus" not in line]
     expect(not complaints, "no GTK warnings %r" % complaints[:5])
 
 

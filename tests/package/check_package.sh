@@ -41,6 +41,10 @@ deb=vantrope_${package_version}_$arch.deb
 [ -f "$work/$deb" ] || { ls "$work"; echo "FAIL no $deb"; exit 1; }
 echo "built $deb"
 dpkg-deb --field "$work/$deb" Depends
+# The web engine's sandbox, which the installed program is checked in below.
+for need in bubblewrap xdg-dbus-proxy; do
+  dpkg-deb --field "$work/$deb" Depends | grep -qw "$need" || { echo "FAIL the package does not depend on $need"; exit 1; }
+done
 
 step "lintian"
 lintian --fail-on error --display-info "$work"/vantrope_*.changes && echo "lintian: no error"

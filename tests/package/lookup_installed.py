@@ -2,8 +2,11 @@
 """The installed program looks a name up at the site the system's key file
 names: /etc/xdg/vantrope/vantrope.conf (as a packager or administrator would
 set it) points at a local site, the program starts with no option on a
-virtual display, and a lookup must load exactly /g/#username=NAME there.
-The key file is removed again afterwards. Needs root for /etc/xdg.
+virtual display, and a lookup must load exactly /g/#username=NAME there,
+in a page process inside the web engine's sandbox (with the bubblewrap and
+xdg-dbus-proxy the package depends on): a seccomp filter, no new
+privileges, a mount namespace of its own. The key file is removed again
+afterwards. Needs root for /etc/xdg.
 """
 import os
 import sys
@@ -32,6 +35,14 @@ def run(program, out, port):
             expect(fragment == "#username=package name",
                    "a lookup reaches the site the system's key file names (%r)" % fragment)
             expect(site.pages == ["/g/"], "at its lookup path (%r)" % site.pages)
+            web = s.web_processes()
+            expect(len(web) == 1, "the page has a web process (%r)" % web)
+            with open("/proc/%d/status" % web[0]) as f:
+                fields = dict(line.split(":\t", 1) for line in f.read().splitlines() if ":\t" in line)
+            expect(fields["Seccomp"] == "2" and fields["NoNewPrivs"] == "1",
+                   "in the sandbox (Seccomp %s, NoNewPrivs %s)" % (fields["Seccomp"], fields["NoNewPrivs"]))
+            expect(os.readlink("/proc/%d/ns/mnt" % web[0]) != os.readlink("/proc/%d/ns/mnt" % s.program.pid),
+                   "with a mount namespace of its own")
             wait_until(s.maximised, 10, "the window maximises")
             s.screenshot("installed-lookup")
             s.x(["xdotool", "key", "--window", s.window, "alt+F4"], check=False)

@@ -1,18 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/SiteConfig.h"
 
 namespace {
 // The option is asked first, so what it gives is what the rules make of
 // the text, with the message the program prints.
 TSiteChoice FromOption(const std::string& Text) { return ChooseLookupSite({Text, "/nonexistent", {}}); }
+
+// Count labels "a." : a name of 2 * Count characters.
+std::string Labels(int Count) {
+  std::string name;
+  for (int i = 0; i < Count; ++i) name += "a.";
+  return name;
+}
 }  // namespace
 
 TEST(LookupSite, GoodSites) {
   struct Case {
-    const char* text;
-    const char* url;
-    const char* authority;
+    std::string text;
+    std::string url;
+    std::string authority;
   } cases[] = {
       {"http://vantrope.test", "http://vantrope.test", "vantrope.test"},
       {"https://lookup.example.net:8443", "https://lookup.example.net:8443", "lookup.example.net:8443"},
@@ -21,6 +30,21 @@ TEST(LookupSite, GoodSites) {
       {"http://[::1]:8080", "http://[::1]:8080", "[::1]:8080"},
       {"http://a-b.c1:0080", "http://a-b.c1:80", "a-b.c1:80"},
       {"http://localhost:65535", "http://localhost:65535", "localhost:65535"},
+      {"http://255.255.255.255", "http://255.255.255.255", "255.255.255.255"},
+      {"http://0.0.0.0:8080", "http://0.0.0.0:8080", "0.0.0.0:8080"},
+      {"http://1.2.3.example", "http://1.2.3.example", "1.2.3.example"},
+      {"http://0x.example", "http://0x.example", "0x.example"},
+      {"http://[::]", "http://[::]", "[::]"},
+      {"http://[1:2:3:4:5:6:7:8]", "http://[1:2:3:4:5:6:7:8]", "[1:2:3:4:5:6:7:8]"},
+      {"http://[fe80::1:2]:80", "http://[fe80::1:2]:80", "[fe80::1:2]:80"},
+      {"http://[::FFFF:192.0.2.1]", "http://[::FFFF:192.0.2.1]", "[::FFFF:192.0.2.1]"},
+      {"http://[1:2:3:4:5:6:1.2.3.4]", "http://[1:2:3:4:5:6:1.2.3.4]", "[1:2:3:4:5:6:1.2.3.4]"},
+      {"http://[1::]", "http://[1::]", "[1::]"},
+      {"http://" + std::string(63, 'a') + ".test", "http://" + std::string(63, 'a') + ".test",
+       std::string(63, 'a') + ".test"},
+      {"http://" + Labels(126) + "a", "http://" + Labels(126) + "a", Labels(126) + "a"},
+      {"http://vantrope.test:8", "http://vantrope.test:8", "vantrope.test:8"},
+      {"http://vantrope.test:10081", "http://vantrope.test:10081", "vantrope.test:10081"},
   };
   for (const auto& c : cases) {
     TSiteChoice choice = FromOption(c.text);
@@ -82,7 +106,7 @@ TEST(LookupSite, BadSitesAndTheirMessages) {
       {"http://旺旺.test",
        "The site \"http://旺旺.test\" given with --site has an invalid host name (\"旺旺.test\")."},
       {"http://[::1", "The site \"http://[::1\" given with --site has an invalid host name (\"[::1\")."},
-      {"http://[x]:80", "The site \"http://[x]:80\" given with --site has an invalid host name (\"[x]\")."},
+      {"http://[x]:80", "The site \"http://[x]:80\" given with --site has an invalid IPv6 address (\"[x]\")."},
       {"http://vantrope.test:",
        "The site \"http://vantrope.test:\" given with --site has an invalid port (\"\")" + port},
       {"http://vantrope.test:0",
@@ -111,6 +135,70 @@ TEST(LookupSite, BadSitesAndTheirMessages) {
   }
 }
 
+// Hosts and ports the web engine would refuse, or would not connect to,
+// are refused at start rather than met with a blank page.
+TEST(LookupSite, WhatTheEngineWouldRefuse) {
+  const std::string ipv4 = "; write it as four numbers from 0 to 255";
+  const std::string bad = ", which web browsers refuse to connect to as it belongs to another protocol";
+  struct Case {
+    std::string text;
+    std::string problem;  // after "given with --site "
+  } cases[] = {
+      {"http://1.2.3.4.5", "has an invalid IPv4 address (\"1.2.3.4.5\")" + ipv4},
+      {"http://256.0.0.1", "has an invalid IPv4 address (\"256.0.0.1\")" + ipv4},
+      {"http://1.2.3", "has an invalid IPv4 address (\"1.2.3\")" + ipv4},
+      {"http://127.1:8080", "has an invalid IPv4 address (\"127.1\")" + ipv4},
+      {"http://010.0.0.1", "has an invalid IPv4 address (\"010.0.0.1\")" + ipv4},
+      {"http://0x7f.0.0.1", "has an invalid IPv4 address (\"0x7f.0.0.1\")" + ipv4},
+      {"http://example.0x1F", "has an invalid IPv4 address (\"example.0x1F\")" + ipv4},
+      {"http://vantrope.123", "has an invalid IPv4 address (\"vantrope.123\")" + ipv4},
+      {"http://4294967296", "has an invalid IPv4 address (\"4294967296\")" + ipv4},
+      {"http://1..2.3", "has an invalid host name (\"1..2.3\")"},
+      {"http://[:]", "has an invalid IPv6 address (\"[:]\")"},
+      {"http://[]", "has an invalid host name (\"[]\")"},
+      {"http://[1:2:3:4:5:6:7:8:9]", "has an invalid IPv6 address (\"[1:2:3:4:5:6:7:8:9]\")"},
+      {"http://[1:2:3:4:5:6:7]", "has an invalid IPv6 address (\"[1:2:3:4:5:6:7]\")"},
+      {"http://[::1::]", "has an invalid IPv6 address (\"[::1::]\")"},
+      {"http://[1::2::3]", "has an invalid IPv6 address (\"[1::2::3]\")"},
+      {"http://[:::1]", "has an invalid IPv6 address (\"[:::1]\")"},
+      {"http://[:1::2]", "has an invalid IPv6 address (\"[:1::2]\")"},
+      {"http://[1::2:]", "has an invalid IPv6 address (\"[1::2:]\")"},
+      {"http://[12345::1]", "has an invalid IPv6 address (\"[12345::1]\")"},
+      {"http://[1::2:3:4:5:6:7:8]", "has an invalid IPv6 address (\"[1::2:3:4:5:6:7:8]\")"},
+      {"http://[::1.2.3]", "has an invalid IPv6 address (\"[::1.2.3]\")"},
+      {"http://[::256.1.1.1]", "has an invalid IPv6 address (\"[::256.1.1.1]\")"},
+      {"http://[1.2.3.4::]", "has an invalid IPv6 address (\"[1.2.3.4::]\")"},
+      {"http://[1:2:3:4:5:6:7:1.2.3.4]", "has an invalid IPv6 address (\"[1:2:3:4:5:6:7:1.2.3.4]\")"},
+      {"http://[fe80::1%25eth0]", "has an invalid IPv6 address (\"[fe80::1%25eth0]\")"},
+      {"http://[fe80::1%eth0]", "has an invalid IPv6 address (\"[fe80::1%eth0]\")"},
+      {"http://" + std::string(64, 'a') + ".test",
+       "has a label of 64 characters in its host name; at most 63 are allowed"},
+      {"http://" + Labels(126) + "ab", "has a host name of 254 characters; at most 253 are allowed"},
+      {"http://" + std::string(100000, 'a'), "has a host name of 100000 characters; at most 253 are allowed"},
+      {"http://vantrope.test:1", "has the port 1" + bad},
+      {"http://vantrope.test:25", "has the port 25" + bad},
+      {"http://vantrope.test:06000", "has the port 6000" + bad},
+      {"https://vantrope.test:10080", "has the port 10080" + bad},
+  };
+  for (const auto& c : cases) {
+    TSiteChoice choice = FromOption(c.text);
+    EXPECT_FALSE(choice.Site) << c.text;
+    EXPECT_EQ(choice.Error, "The site " + QuoteForMessage(c.text) + " given with --site " + c.problem + ".")
+        << c.text;
+  }
+}
+
 TEST(LookupSite, TheBuildDefaultIsHttpAtLookupHost) {
-  EXPECT_EQ(BuildDefaultSite(), (TLookupSite{"http", "vantrope.test", ""}));
+  EXPECT_EQ(BuildDefaultSite().Site, (TLookupSite{"http", "vantrope.test", ""}));
+}
+
+TEST(LookupSite, ABuildDefaultTheRulesRefuseIsAnError) {
+  // CMake checks only the plain shape of LOOKUP_HOST.
+  TSiteSources sources{std::nullopt, "/nonexistent", {}, "http://256.0.0.1:25"};
+  TSiteChoice choice = ChooseLookupSite(sources);
+  EXPECT_FALSE(choice.Site);
+  EXPECT_EQ(choice.Origin, TSiteOrigin::BuildDefault);
+  EXPECT_EQ(choice.Error,
+            "The site \"http://256.0.0.1:25\" given as this build's default (LOOKUP_HOST) has an invalid IPv4 "
+            "address (\"256.0.0.1\"); write it as four numbers from 0 to 255.");
 }

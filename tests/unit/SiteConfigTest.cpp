@@ -107,3 +107,44 @@ TEST_F(SiteConfigTest, AFileThatIsNoKeyFileIsAnError) {
   const std::string value = "The site given in " + user + " (key Site in group [Lookup]) cannot be read: ";
   EXPECT_EQ(choice.Error.substr(0, value.size()), value) << "not UTF-8: " << choice.Error;
 }
+
+TEST_F(SiteConfigTest, ANulInAKeyFileRefusesTheFile) {
+  // GLib would read the value up to the NUL and drop the rest unnoticed.
+  const std::string user = Write(sources.UserConfigDir, std::string("[Lookup]\nSite=http://a.example\0.evil\n", 37));
+  Write(sources.SystemConfigDirs[0], Site("http://system.example"));
+  const std::string message = "The file " + user + " contains a NUL character; a key file is text.";
+  EXPECT_EQ(Chosen(), "error: " + message);
+  EXPECT_EQ(ChooseWebSandbox(sources).Error, message) << "the same file read for the sandbox";
+  sources.Option = "http://option.example";
+  EXPECT_EQ(ChooseWebSandbox(sources).Error, message) << "the option sets the site only";
+}
+
+TEST_F(SiteConfigTest, TheSandboxIsOnUnlessTheFirstFileThatSaysTurnsItOff) {
+  EXPECT_TRUE(ChooseWebSandbox(sources).Enabled) << "nothing set";
+  Write(sources.SystemConfigDirs[1], "[Web]\nSandbox=false\n");
+  Write(sources.SystemConfigDirs[0], Site("http://first.example") + "[Other]\nSandbox=true\n");
+  EXPECT_FALSE(ChooseWebSandbox(sources).Enabled) << "a file that does not set it is passed over";
+  const std::string user = Write(sources.UserConfigDir, "[Web]\nSandbox=true\n");
+  EXPECT_TRUE(ChooseWebSandbox(sources).Enabled) << "the user's file first";
+
+  const std::string where = " given in " + user + " (key Sandbox in group [Web]) is neither true nor false.";
+  struct Case {
+    std::string value;
+    std::string error;  // empty when the value reads
+    bool enabled;
+  } cases[] = {
+      {"false", "", false},
+      {"true", "", true},
+      {"False", "The value \"False\"" + where, true},
+      {"0", "The value \"0\"" + where, true},
+      {"no", "The value \"no\"" + where, true},
+      {"", "The value \"\"" + where, true},
+      {"false # not now", "The value \"false # not now\"" + where, true},
+  };
+  for (const auto& c : cases) {
+    Write(sources.UserConfigDir, "[Web]\nSandbox=" + c.value + "\n");
+    TSandboxChoice choice = ChooseWebSandbox(sources);
+    EXPECT_EQ(choice.Error, c.error) << c.value;
+    EXPECT_EQ(choice.Enabled, c.enabled) << c.value;
+  }
+}

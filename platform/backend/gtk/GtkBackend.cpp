@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "backend/gtk/GtkCacheHome.h"
 #include "backend/gtk/GtkDesktopSettings.h"
 #include "backend/gtk/GtkDialogs.h"
 #include "backend/gtk/GtkGuard.h"
@@ -46,12 +47,13 @@ constexpr const char* kSoftwarePages = "WEBKIT_DISABLE_COMPOSITING_MODE";
 bool gSoftwarePagesSetHere = false;
 }  // namespace
 
-void InstallGtkBackend(int* argc, char*** argv) {
+void InstallGtkBackend(int* argc, char*** argv, const TWebOptions& Web) {
   // Before GTK starts any thread that could read the environment.
   if (!g_getenv(kSoftwarePages)) {
     g_setenv(kSoftwarePages, "1", TRUE);
     gSoftwarePagesSetHere = true;
   }
+  if (Web.Sandbox) NarrowCacheHome(g_get_prgname() && *g_get_prgname() ? g_get_prgname() : "vantrope");
   // Font files are read while GTK connects to the display and loads its
   // theme, rather than after, when the window's first text is measured.
   OpenFallbackFaces();
@@ -65,10 +67,10 @@ void InstallGtkBackend(int* argc, char*** argv) {
   std::setlocale(LC_NUMERIC, "C");
   // Before the first text is measured, so that it is measured as drawn.
   FollowScreenFontOptions(gdk_screen_get_default());
-  SetBackend(std::make_unique<TGtkBackend>());
+  SetBackend(std::make_unique<TGtkBackend>(Web));
 }
 
-TGtkBackend::TGtkBackend() : FWebSession(std::make_unique<TGtkWebSession>()) {}
+TGtkBackend::TGtkBackend(const TWebOptions& Web) : FWebSession(std::make_unique<TGtkWebSession>(Web)) {}
 
 TGtkBackend::~TGtkBackend() {
   for (const auto& [handle, source] : FTimers) g_source_remove(source);
@@ -131,6 +133,7 @@ bool TGtkBackend::ShellOpen(const String& Uri) {
   TGObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
   if (gSoftwarePagesSetHere) g_app_launch_context_unsetenv(context.get(), kSoftwarePages);
   if (DesktopThemeDeferred()) g_app_launch_context_unsetenv(context.get(), "GTK_THEME");
+  RestoreCacheHome(context.get());
   const bool launched = g_app_info_launch_default_for_uri(ToUtf8(Uri).c_str(), context.get(), &error);
   if (launched) return true;
   std::fprintf(stderr, "vantrope: %s\n",

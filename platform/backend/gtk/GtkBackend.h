@@ -7,17 +7,18 @@
 #include <memory>
 
 #include "backend/Backend.h"
+#include "backend/gtk/GtkWebOptions.h"
 
 class TGtkWebSession;
 
 // Initialises GTK with the program's arguments (GTK takes its own options
 // out of them) and makes the desktop backend the one in use. Throws an
 // Exception that says so when no display can be opened.
-void InstallGtkBackend(int* argc, char*** argv);
+void InstallGtkBackend(int* argc, char*** argv, const TWebOptions& Web = {});
 
 class TGtkBackend : public TBackend {
  public:
-  TGtkBackend();
+  explicit TGtkBackend(const TWebOptions& Web = {});
   ~TGtkBackend() override;
   TGtkBackend(const TGtkBackend&) = delete;
   TGtkBackend& operator=(const TGtkBackend&) = delete;

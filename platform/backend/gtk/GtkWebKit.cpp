@@ -43,6 +43,7 @@ void Load() {
               api.web_context_new_with_website_data_manager) &&
       Resolve(library, "webkit_web_context_get_cookie_manager", api.web_context_get_cookie_manager) &&
       Resolve(library, "webkit_web_context_get_website_data_manager", api.web_context_get_website_data_manager) &&
+      Resolve(library, "webkit_web_context_set_sandbox_enabled", api.web_context_set_sandbox_enabled) &&
       Resolve(library, "webkit_website_data_manager_new", api.website_data_manager_new) &&
       Resolve(library, "webkit_website_data_manager_set_itp_enabled",
               api.website_data_manager_set_itp_enabled) &&

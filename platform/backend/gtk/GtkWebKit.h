@@ -15,6 +15,7 @@ struct TWebKit {
   decltype(&webkit_web_context_new_with_website_data_manager) web_context_new_with_website_data_manager;
   decltype(&webkit_web_context_get_cookie_manager) web_context_get_cookie_manager;
   decltype(&webkit_web_context_get_website_data_manager) web_context_get_website_data_manager;
+  decltype(&webkit_web_context_set_sandbox_enabled) web_context_set_sandbox_enabled;
   decltype(&webkit_website_data_manager_new) website_data_manager_new;
   decltype(&webkit_website_data_manager_set_itp_enabled) website_data_manager_set_itp_enabled;
   decltype(&webkit_website_data_manager_set_network_proxy_settings) website_data_manager_set_network_proxy_settings;

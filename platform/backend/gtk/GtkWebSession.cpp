@@ -10,10 +10,13 @@
 #include <string>
 #include <utility>
 
+#include "backend/gtk/GtkCacheHome.h"
 #include "backend/gtk/GtkDownloadMenu.h"
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkWebKit.h"
+#include "backend/gtk/GtkWebSandbox.h"
 #include "core/Translate.h"
+#include "web/PrivateFolder.h"
 
 TGtkWebSession::~TGtkWebSession() {
   if (FStepSource) g_source_remove(FStepSource);
@@ -54,16 +57,38 @@ std::string UserDir(const char* Base) {
 }
 }  // namespace
 
+bool TGtkWebSession::MakeDataFolders(const std::string& Data, const std::string& Cache) {
+  for (const std::string& folder : {Data, Cache}) {
+    const std::string problem = MakePrivateFolder(folder);
+    if (problem.empty()) continue;
+    std::fprintf(stderr, "vantrope: %s\n",
+                 TranslateFormat("cannot keep web data in %1$s (%2$s); logins made here last only until this "
+                                 "window closes",
+                                 {folder, problem})
+                     .c_str());
+    return false;
+  }
+  return true;
+}
+
 WebKitWebContext* TGtkWebSession::NewContext() {
   const TWebKit& webkit = WebKit();
+  WebKitWebContext* context = KeptDataContext();
+  if (!context) context = webkit.web_context_new_ephemeral();
+  // Before its first page's process starts, which is when it counts.
+  webkit.web_context_set_sandbox_enabled(context, FOptions.Sandbox);
+  return context;
+}
+
+WebKitWebContext* TGtkWebSession::KeptDataContext() {
+  const TWebKit& webkit = WebKit();
   std::string data = UserDir(g_get_user_data_dir());
-  std::string cache = UserDir(g_get_user_cache_dir());
+  std::string cache = UserDir(UserCacheHome().c_str());
+  if (!MakeDataFolders(data, cache)) return nullptr;
   std::string lock = data + "/lock";
   // The engine's stores are not made to be shared between two programs
   // at once: the first instance keeps them, a second runs without.
-  int fd = g_mkdir_with_parents(data.c_str(), 0700) == 0
-               ? open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)
-               : -1;
+  int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   int error = errno;
   if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (fd >= 0) {
@@ -80,7 +105,7 @@ WebKitWebContext* TGtkWebSession::NewContext() {
                                    {data, std::strerror(error)})
                        .c_str());
     }
-    return webkit.web_context_new_ephemeral();
+    return nullptr;
   }
   FDataLock = fd;
   WebKitWebsiteDataManager* manager = webkit.website_data_manager_new(
@@ -106,6 +131,21 @@ TGObjectPtr<GtkWidget> TGtkWebSession::NewView() {
   return widget;
 }
 
+std::optional<std::string> TGtkWebSession::Unavailable() {
+  if (!FOptions.Sandbox) return std::nullopt;
+  const std::string& problem = WebSandboxProblem();
+  if (problem.empty()) return std::nullopt;
+  // TRANSLATORS: %1$s says why the sandbox cannot start, %2$s is the
+  // user's settings file.
+  std::string message = TranslateFormat(
+      "Pages are not shown: the web engine's sandbox, which keeps a page away from your files, cannot start "
+      "on this system (%1$s). To show pages without it, put Sandbox=false in group [Web] of %2$s and start "
+      "the program again.",
+      {problem, FOptions.SettingsFile});
+  if (!std::exchange(FSandboxReported, true)) std::fprintf(stderr, "vantrope: %s\n", message.c_str());
+  return message;
+}
+
 TGObjectPtr<GtkWidget> TGtkWebSession::TakeView() {
   if (FReadyView) {
     g_signal_handlers_disconnect_by_data(FReadyView.get(), this);
@@ -119,9 +159,14 @@ TGObjectPtr<GtkWidget> TGtkWebSession::TakeView() {
 void TGtkWebSession::PrepareView() {
   if (FPreparing || FReadyView) return;
   FPreparing = true;
-  // The library loads on a thread of its own; the rest must be done here.
+  // The library loads, and then the sandbox is tried, on threads of their
+  // own; the rest must be done here.
   LoadWebKitInBackground(FLife, [this] {
-    if (FPreparing) ScheduleStep();
+    if (!FPreparing) return;
+    if (!FOptions.Sandbox) return ScheduleStep();
+    CheckWebSandboxInBackground(FLife, [this] {
+      if (FPreparing) ScheduleStep();
+    });
   });
 }
 
@@ -131,6 +176,10 @@ void TGtkWebSession::ScheduleStep() {
 
 void TGtkWebSession::Step() {
   FStepSource = 0;
+  if (Unavailable()) {
+    FPreparing = false;
+    return;
+  }
   if (!FContext) {
     Context();
     ScheduleStep();

@@ -5,22 +5,27 @@
 // once input and painting are done, so that typing never waits long for
 // it. Cookies, local storage and the cache are kept under the user's data
 // and cache directories (APP_ID/web in each), so that logins outlive the
-// program; an instance that finds them in use by another keeps its own in
-// memory only.
+// program, in folders only the user may enter; an instance that finds them
+// in use by another keeps its own in memory only. Pages run in the engine's
+// sandbox unless the user turned it off; where it cannot start no page is
+// shown.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "backend/gtk/GtkDownloads.h"
+#include "backend/gtk/GtkWebOptions.h"
 #include "graphics/Handles.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 
 class TGtkWebSession {
  public:
-  TGtkWebSession() = default;
+  explicit TGtkWebSession(const TWebOptions& Options) : FOptions(Options) {}
   ~TGtkWebSession();
   TGtkWebSession(const TGtkWebSession&) = delete;
   TGtkWebSession& operator=(const TGtkWebSession&) = delete;
@@ -31,10 +36,16 @@ class TGtkWebSession {
   // ready if there is one, else a new one (a page on its way is not
   // needed any more). The caller owns the reference.
   TGObjectPtr<GtkWidget> TakeView();
+  // Why no page can be shown (to show where the page would be), or
+  // nothing when TakeView may be called. Waits for the sandbox check.
+  std::optional<std::string> Unavailable();
 
  private:
   WebKitWebContext* Context();
   WebKitWebContext* NewContext();
+  // One that keeps its data in the user's folders, or none when they
+  // cannot be used (and why is said).
+  WebKitWebContext* KeptDataContext();
   TGObjectPtr<GtkWidget> NewView();
   void ScheduleStep();
   void Step();
@@ -44,6 +55,12 @@ class TGtkWebSession {
   void DropEndedView();
   void DropReadyView();
 
+  // The data and cache folders, made private; false (and said why) when
+  // they cannot be.
+  bool MakeDataFolders(const std::string& Data, const std::string& Cache);
+
+  TWebOptions FOptions;
+  bool FSandboxReported = false;
   TGObjectPtr<WebKitWebContext> FContext;
   TGtkDownloads FDownloads;
   // Held while this instance uses the kept data.

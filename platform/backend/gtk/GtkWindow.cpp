@@ -19,6 +19,7 @@
 #include "backend/gtk/GtkKeyInput.h"
 #include "backend/gtk/GtkKeys.h"
 #include "backend/gtk/GtkTheme.h"
+#include "backend/gtk/GtkBlockedPage.h"
 #include "backend/gtk/GtkWebSession.h"
 #include "backend/gtk/GtkWebView.h"
 #include "core/Messages.h"
@@ -475,6 +476,8 @@ std::unique_ptr<TNativeWebView> TGtkWindow::CreateWebView() {
   // Its menus, tooltips and dialogs are GTK's, and its processes start with
   // our environment, which must no longer name the stand-in theme.
   LoadDesktopTheme();
+  if (auto problem = FBackend.WebSession().Unavailable())
+    return std::make_unique<TGtkBlockedPage>(GTK_OVERLAY(FOverlay.get()), *problem);
   return std::make_unique<TGtkWebView>(GTK_OVERLAY(FOverlay.get()), FBackend.WebSession().TakeView());
 }
 
@@ -486,7 +489,7 @@ void TGtkWindow::PreloadWebView() {
 }
 
 gboolean TGtkWindow::PlaceChild(GtkWidget* Child, GdkRectangle* Allocation) {
-  return TGtkWebView::Place(Child, *Allocation);
+  return TGtkWebView::Place(Child, *Allocation) || TGtkBlockedPage::Place(Child, *Allocation);
 }
 
 Integer TGtkWindow::PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) {
