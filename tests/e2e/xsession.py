@@ -78,7 +78,9 @@ class Site(http.server.ThreadingHTTPServer):
     which another run on the same machine may still hold. The lookup page
     is `lookup_page`, which a test may replace, served after `lookup_delay`
     seconds with the extra `lookup_headers`; `cookies` has the Cookie header
-    each lookup page was asked for with."""
+    each lookup page was asked for with. A path in `redirects` is answered
+    with a redirect to its address; `logs` has the query of each /log a
+    page asked for."""
 
     def __init__(self, port, wait=120):
         self.lookup_page = LOOKUP_PAGE
@@ -88,6 +90,8 @@ class Site(http.server.ThreadingHTTPServer):
         self.fragments = []
         self.pages = []
         self.paths = []
+        self.redirects = {}
+        self.logs = []
         self.lock = threading.Lock()
         end = time.time() + wait
         while True:
@@ -123,7 +127,17 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         with self.server.lock:
             self.server.paths.append(url.path)
-        if url.path == "/report":
+            redirect = self.server.redirects.get(url.path)
+        if redirect:
+            self.send_response(302)
+            self.send_header("Location", redirect)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif url.path == "/log":
+            with self.server.lock:
+                self.server.logs.append(urllib.parse.unquote(url.query))
+            self.reply(b"ok", "text/plain")
+        elif url.path == "/report":
             query = urllib.parse.parse_qs(url.query)
             with self.server.lock:
                 self.server.fragments.append(urllib.parse.unquote(query.get("hash", [""])[0]))
@@ -152,7 +166,7 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 
 class Session:
     """A virtual display with a window manager, a desktop configuration whose
-    http handler records its arguments, and the program. The program's
+    http and mailto handler records its arguments, and the program. The program's
     output goes to program.log in its home."""
 
     def __init__(self, program, out, screen=SCREEN):
@@ -186,11 +200,11 @@ class Session:
         os.chmod(recorder, 0o755)
         with open(os.path.join(apps, "record-url.desktop"), "w") as f:
             f.write("[Desktop Entry]\nType=Application\nName=Record URL\nExec=%s %%u\n"
-                    "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n" % recorder)
+                    "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n" % recorder)
         os.makedirs(self.env["XDG_CONFIG_HOME"])
         with open(os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
             f.write("[Default Applications]\nx-scheme-handler/http=record-url.desktop\n"
-                    "x-scheme-handler/https=record-url.desktop\n")
+                    "x-scheme-handler/https=record-url.desktop\nx-scheme-handler/mailto=record-url.desktop\n")
 
     def __enter__(self):
         try:

@@ -6,8 +6,11 @@
 #include <webkit2/webkit2.h>
 
 #include "backend/Backend.h"
+#include <memory>
 #include <string>
 
+#include "backend/gtk/GtkPagePrint.h"
+#include "backend/gtk/GtkResponsiveness.h"
 #include "web/ActionBudget.h"
 #include "web/PageReports.h"
 #include "web/RestartBudget.h"
@@ -63,11 +66,14 @@ class TGtkWebView : public TNativeWebView {
   // A page that cannot be loaded shows the program's own page instead of
   // the engine's, except for a load given up for a newer one or refused.
   bool LoadFailed(WebKitLoadEvent Event, const char* Uri, GError* Error);
-  void ShowFailure(TWebFailure Failure, const char* Uri, const char* Reason);
-  // The failure page's button: the failed address is loaded again. Any
-  // page may post the message; it does something only while the failure
-  // page is up.
+  // A certificate error is never passed over: the failure page says so.
+  bool TlsFailed(const char* Uri, GTlsCertificate* Certificate, GTlsCertificateFlags Errors);
+  void ShowFailure(TWebFailure Failure, const char* Uri, const std::string& Reason);
+  // The failure page's button: the failed address is loaded again. Only
+  // the failure page's own script (in a script world of its own, present
+  // while the failure page is up) can post the message.
   void RetryAsked(gpointer Message);
+  void LeaveFailurePage();
   // A load that makes no progress for a while is stopped and shown as
   // timed out.
   void Progressed(GParamSpec* Property);
@@ -75,10 +81,14 @@ class TGtkWebView : public TNativeWebView {
   void DisarmStallTimer();
   void Stalled();
   // A page whose process ended is loaded again, unless that keeps
-  // happening.
+  // happening or the program ended it for not answering.
   void Crashed(WebKitWebProcessTerminationReason Reason);
+  void Hung();
+  // Pointer lock is refused: a page could hide the pointer and keep it.
+  bool PermissionRequested(WebKitPermissionRequest* Request);
   // Pages that ask for a new window get the desktop's browser instead,
-  // for web and mail addresses only.
+  // for web and mail addresses only, one for each click or key in the
+  // page; mail addresses also from the page itself.
   GtkWidget* CreateRequested(WebKitNavigationAction* Action);
   void OpenOutside(WebKitNavigationAction* Action);
   // The page itself goes only to web addresses.
@@ -108,11 +118,19 @@ class TGtkWebView : public TNativeWebView {
   TRect FBounds;
   guint FStallSource = 0;
   bool FStalled = false;
-  // The address the failure page stands for, while it is shown.
+  // The address the failure page stands for, while it is shown, and the
+  // script that wires its button meanwhile.
   std::string FFailedUri;
+  WebKitUserScript* FRetryScript = nullptr;
+  // A redirect of the page's load that was refused, until the load fails.
+  std::string FRefusedRedirect;
+  // The page's process is being ended for not answering.
+  bool FHung = false;
   TRestartBudget FRestarts;
   TActionBudget FLaunches;
   TActionBudget FDownloads;
   TActionBudget FPrints;
   TPageReports FReports;
+  std::unique_ptr<TGtkPagePrint> FPrint;
+  std::unique_ptr<TGtkResponsiveness> FResponsiveness;
 };
