@@ -34,7 +34,7 @@ function log(what) { fetch('/log?' + encodeURIComponent(what)); }
 
 BLOCK = '<div id="%s" style="height:200px;background:%s">%s</div>'
 
-OPENER = """<!doctype html><html><body style="margin:0">%s%s%s
+OPENER = """<!doctype html><html><body style="margin:0">%s%s%s%s
 <script>
 document.getElementById('open').onclick = () => {
   for (let i = 0; i < 1000; i++) window.open('http://127.0.0.1:%d/out?' + i);
@@ -47,7 +47,7 @@ document.getElementById('lock').onclick = () => {
 let handlers = window.webkit && window.webkit.messageHandlers;
 log('retry handler: ' + typeof (handlers && handlers.vantropeRetry));
 try { handlers.vantropeRetry.postMessage(0); } catch (e) { log('retry post failed'); }
-</script>%s</body></html>"""
+</script></body></html>"""
 
 MAIL = "mailto:someone@example.net?subject=hi&attach=/etc/passwd&body=x&ATTACHMENT=/etc/shadow"
 
@@ -80,12 +80,22 @@ setTimeout(() => { for (;;) { alert('again'); confirm('again'); prompt('again');
 </script></body></html>""" % REPORT
 
 
-def look_up(s, site, name, count):
-    """Looks up name and waits for the count'th page report."""
-    s.click_box()
+def type_name(s, name):
+    """Types name into the lookup box and presses Enter. The box keeps the
+    keyboard under the page in browsing mode once the footer is clicked."""
+    if s.maximised():
+        x, y, w, h = s.geometry()
+        s.click(x + w // 2, y + h - 8)
+    else:
+        s.click_box()
     s.key("ctrl+a")
     s.type(name)
     s.key("Return")
+
+
+def look_up(s, site, name, count):
+    """Looks up name and waits for the count'th page report."""
+    type_name(s, name)
     return site.wait_fragment(count)
 
 
@@ -102,8 +112,8 @@ def close_quickly(s, what):
     """Clicks the window's close button: the program ends within a second
     with status 0."""
     x, y, w, h = s.geometry()
-    s.x(["xdotool", "mousemove", "--sync", str(x + w - 14), str(y + 15), "click", "1"])
     start = time.time()
+    s.x(["xdotool", "mousemove", "--sync", str(x + w - 14), str(y + 15), "click", "1"])
     wait_until(lambda: s.program.poll() is not None, 5, "the program ends after the close button (%s)" % what)
     took = time.time() - start
     expect(took < 1.0 and s.program.returncode == 0,
@@ -124,7 +134,7 @@ def run(program, out, port):
             # Leaving the program: once for each click, without attached files.
             site.lookup_page = OPENER % (BLOCK % ("open", "#fe0", "open"), BLOCK % ("lock", "#0ef", "lock"),
                                          '<a href="%s" style="display:block;height:200px;background:#f0f">mail</a>'
-                                         % MAIL, port, REPORT)
+                                         % MAIL, REPORT, port)
             look_up(s, site, "opener", 1)
             wait_until(s.maximised, 10, "the window maximises")
             time.sleep(1)
@@ -160,17 +170,27 @@ def run(program, out, port):
             summary = [line for line in said.decode().splitlines() if "more refused addresses on this page" in line]
             expect(len(summary) == 1 and int(summary[0].split()[1]) > 100, "and a count (%r)" % summary)
 
-            # A lookup sent on to an address the program does not show.
-            site.redirects["/g/"] = "foo://evil/redirected"
-            s.click_box()
-            s.key("ctrl+a")
-            s.type("redirected")
-            s.key("Return")
-            wait_until(lambda: first_lines(s, "It was sent on to foo://evil/redirected"), 15,
-                       "the redirected lookup shows the failure page (%r)" % s.output()[-400:])
+            # A lookup sent on to an address the program does not show: a
+            # custom scheme, and a local file, for which the engine ends the
+            # page's process before it asks the program.
+            for name, target, reason in [("redirected", "foo://evil/redirected", "It was sent on to foo://evil/"),
+                                         ("filed", "file:///etc/passwd", "The page's process crashed. It ended")]:
+                site.redirects["/g/"] = target
+                type_name(s, name)
+                line = "vantrope: %s/g/#username=%s could not be shown: %s" % (here, name, reason)
+                wait_until(lambda: first_lines(s, line), 15,
+                           "the lookup redirected to %s shows the failure page (%r)" % (target, s.output()[-400:]))
+                print("ok  " + line)
+                time.sleep(1)
+                s.screenshot(name)
             del site.redirects["/g/"]
-            time.sleep(1)
-            s.screenshot("redirected")
+            expect("reloading" not in s.output(), "and not loaded again")
+            count = site.count()
+            x, y = page_middle(s, 100)
+            s.click(x, y)
+            s.key("Tab")
+            s.key("Return")
+            expect(site.wait_fragment(count + 1) == "#username=filed", "its 重试 loads the lookup page")
 
             # A page in an endless loop, then a lookup that changes only the fragment.
             site.lookup_page = HUNG
@@ -178,10 +198,7 @@ def run(program, out, port):
             look_up(s, site, "hung", count + 1)
             time.sleep(2)
             site.lookup_page = PLAIN
-            s.click_box()
-            s.key("ctrl+a")
-            s.type("after")
-            s.key("Return")
+            type_name(s, "after")
             start = time.time()
             wait_until(lambda: first_lines(s, "/g/#username=after could not be shown"), 20,
                        "the hung page is ended (%r)" % s.output()[-400:])

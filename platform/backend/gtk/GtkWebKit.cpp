@@ -57,6 +57,7 @@ void Load() {
       Resolve(library, "webkit_web_view_get_uri", api.web_view_get_uri) &&
       Resolve(library, "webkit_web_view_reload", api.web_view_reload) &&
       Resolve(library, "webkit_web_view_stop_loading", api.web_view_stop_loading) &&
+      Resolve(library, "webkit_web_view_is_loading", api.web_view_is_loading) &&
       Resolve(library, "webkit_web_view_get_estimated_load_progress",
               api.web_view_get_estimated_load_progress) &&
       Resolve(library, "webkit_web_view_load_alternate_html", api.web_view_load_alternate_html) &&

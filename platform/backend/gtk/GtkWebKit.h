@@ -26,6 +26,7 @@ struct TWebKit {
   decltype(&webkit_web_view_get_uri) web_view_get_uri;
   decltype(&webkit_web_view_reload) web_view_reload;
   decltype(&webkit_web_view_stop_loading) web_view_stop_loading;
+  decltype(&webkit_web_view_is_loading) web_view_is_loading;
   decltype(&webkit_web_view_get_estimated_load_progress) web_view_get_estimated_load_progress;
   decltype(&webkit_web_view_load_alternate_html) web_view_load_alternate_html;
   decltype(&webkit_web_view_get_user_content_manager) web_view_get_user_content_manager;

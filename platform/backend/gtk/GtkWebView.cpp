@@ -161,6 +161,7 @@ void TGtkWebView::Navigate(const String& Url) {
   // would never answer with a load event.
   ArmStallTimer();
   FRefusedRedirect.clear();
+  FPendingUri = ToUtf8(Url);
   WebKit().web_view_load_uri(View(), ToUtf8(Url).c_str());
 }
 
@@ -192,6 +193,8 @@ bool TGtkWebView::DrawProgress(cairo_t* Cr) {
 void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
   if (Event == WEBKIT_LOAD_STARTED) {
     FStalled = false;
+    const char* uri = WebKit().web_view_get_uri(View());
+    FPendingUri = uri ? uri : "";
     ShowProgress(FirstProgress);
   }
   if (Event == WEBKIT_LOAD_COMMITTED || Event == WEBKIT_LOAD_FINISHED) EndFirstPageWait();
@@ -199,6 +202,7 @@ void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
     PageLeft();
     // The failure page is up until another page takes its place.
     FRefusedRedirect.clear();
+    FPendingUri.clear();
     const char* uri = WebKit().web_view_get_uri(View());
     if (!uri || FFailedUri != uri) LeaveFailurePage();
   }
@@ -224,14 +228,18 @@ bool TGtkWebView::LoadFailed(WebKitLoadEvent, const char* Uri, GError* Error) {
       Error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) {
     // A load sent on to an address the page may not show would leave a
     // blank page; any other refusal leaves the page as it is.
-    if (!FRefusedRedirect.empty())
-      ShowFailure(TWebFailure::Refused, Uri,
-                  TranslateFormat("It was sent on to %1$s; only http and https addresses are shown.",
-                                  {AddressForLine(std::exchange(FRefusedRedirect, {}))}));
+    if (!FRefusedRedirect.empty()) ShowRefused(std::exchange(FRefusedRedirect, {}));
     return true;
   }
   ShowFailure(TWebFailure::Unreachable, Uri, Error->message);
   return true;
+}
+
+void TGtkWebView::ShowRefused(const std::string& Target) {
+  // Under the address the load started at, which 重试 loads again.
+  ShowFailure(TWebFailure::Refused, FPendingUri.c_str(),
+              TranslateFormat("It was sent on to %1$s; only http and https addresses are shown.",
+                              {AddressForLine(Target)}));
 }
 
 bool TGtkWebView::TlsFailed(const char* Uri, GTlsCertificate*, GTlsCertificateFlags) {
@@ -274,8 +282,18 @@ void TGtkWebView::LeaveFailurePage() {
 }
 
 void TGtkWebView::Progressed(GParamSpec*) {
+  const TWebKit& webkit = WebKit();
+  const double progress = webkit.web_view_get_estimated_load_progress(View());
+  // A lookup that changes only the fragment ends here: it has no load
+  // events.
+  if (progress >= 1.0 && !webkit.web_view_is_loading(View())) {
+    DisarmStallTimer();
+    FPendingUri.clear();
+    HideProgress();
+    return;
+  }
   if (FStallSource) ArmStallTimer();
-  if (FLoading) ShowProgress(WebKit().web_view_get_estimated_load_progress(View()));
+  if (FLoading) ShowProgress(progress);
 }
 
 void TGtkWebView::ArmStallTimer() {
@@ -305,6 +323,14 @@ void TGtkWebView::Crashed(WebKitWebProcessTerminationReason Reason) {
   if (std::exchange(FHung, false)) {
     ShowFailure(TWebFailure::Unresponsive, WebKit().web_view_get_uri(View()),
                 Translate("The page's process did not answer for 10 seconds and was ended."));
+    return;
+  }
+  // The engine ends a page's process that a redirect sends to a local
+  // file, before it asks us or says where to: a page whose process ends
+  // before it is shown is not loaded again, since it would end again.
+  if (!FPendingUri.empty()) {
+    ShowFailure(TWebFailure::Stopped, FPendingUri.c_str(),
+                TranslateFormat("%1$s It ended before the page was shown and was not started again.", {reason}));
     return;
   }
   if (FRestarts.Take(TRestartBudget::TClock::now())) {

@@ -69,6 +69,8 @@ class TGtkWebView : public TNativeWebView {
   // A certificate error is never passed over: the failure page says so.
   bool TlsFailed(const char* Uri, GTlsCertificate* Certificate, GTlsCertificateFlags Errors);
   void ShowFailure(TWebFailure Failure, const char* Uri, const std::string& Reason);
+  // The page's load was sent on to Target, which the page may not show.
+  void ShowRefused(const std::string& Target);
   // The failure page's button: the failed address is loaded again. Only
   // the failure page's own script (in a script world of its own, present
   // while the failure page is up) can post the message.
@@ -122,7 +124,9 @@ class TGtkWebView : public TNativeWebView {
   // script that wires its button meanwhile.
   std::string FFailedUri;
   WebKitUserScript* FRetryScript = nullptr;
-  // A redirect of the page's load that was refused, until the load fails.
+  // The address of a load not yet shown (committed), and a redirect of it
+  // that was refused, until the load fails.
+  std::string FPendingUri;
   std::string FRefusedRedirect;
   // The page's process is being ended for not answering.
   bool FHung = false;
