@@ -24,7 +24,7 @@ that the next lookup loads a new page. Screenshots are kept in --out.
 import sys
 import time
 
-from xsession import Session, Site, expect, script_main, site_option, wait_until
+from xsession import Session, Site, expect, free_port, script_main, self_signed, site_option, wait_until
 
 REPORT = """<script>
 fetch('/report?hash=' + encodeURIComponent(location.hash) + '&path=' + encodeURIComponent(location.pathname))
@@ -68,6 +68,9 @@ fetch('/report?hash=' + encodeURIComponent(location.hash) + '&path=' + encodeURI
 setTimeout(() => { for (;;) {} }, 1000);
 </script>hung</body></html>"""
 
+LINK = """<!doctype html><html><body style="margin:0">%s
+<a href="%%s" style="display:block;height:400px;background:#ffc">link</a></body></html>""" % REPORT
+
 PLAIN = """<!doctype html><html><body style="background:#cfc">%s</body></html>""" % REPORT
 
 PRINTER = """<!doctype html><html><body style="margin:0;height:100vh;background:#ccf">%s
@@ -80,12 +83,19 @@ setTimeout(() => { for (;;) { alert('again'); confirm('again'); prompt('again');
 </script></body></html>""" % REPORT
 
 
+def click(s, x, y):
+    """Clicks at x, y. Not with --sync, which waits for a motion that never
+    comes when the pointer is there already."""
+    s.x(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+    time.sleep(0.3)
+
+
 def type_name(s, name):
     """Types name into the lookup box and presses Enter. The box keeps the
     keyboard under the page in browsing mode once the footer is clicked."""
     if s.maximised():
         x, y, w, h = s.geometry()
-        s.click(x + w // 2, y + h - 8)
+        click(s, x + w // 2, y + h - 8)
     else:
         s.click_box()
     s.key("ctrl+a")
@@ -139,18 +149,18 @@ def run(program, out, port):
             wait_until(s.maximised, 10, "the window maximises")
             time.sleep(1)
             x, y = page_middle(s)
-            s.click(x, y)
-            time.sleep(3)
+            click(s, x, y)
+            time.sleep(2)
             opened = s.opened()
             expect(opened == [here + "/out?0"], "a thousand window.open from one click open one address (%r)"
                    % opened[:3])
             refused = first_lines(s, "not opening %s/out?" % here)
             expect(len(refused) == 1, "stderr has one line for the rest (%r)" % refused[:2])
-            s.click(x, y + 400)
+            click(s, x, y + 400)
             wait_until(lambda: len(s.opened()) == 2, 10, "the mail link reaches the mail program")
             expect(s.opened()[1] == "mailto:someone@example.net?subject=hi&body=x",
                    "without its attach fields (%r)" % s.opened()[1])
-            s.click(x, y + 200)
+            click(s, x, y + 200)
             wait_until(lambda: "pointer lock refused" in site.logs, 10, "pointer lock is refused (%r)" % site.logs)
             expect("retry handler: undefined" in site.logs and "retry post failed" in site.logs,
                    "the site's page cannot post the retry message (%r)" % site.logs)
@@ -160,7 +170,7 @@ def run(program, out, port):
             site.lookup_page = FLOOD % REPORT
             before = len(s.output().encode())
             look_up(s, site, "flood", 2)
-            time.sleep(5)
+            time.sleep(4)
             site.lookup_page = PLAIN
             look_up(s, site, "plain", 3)
             time.sleep(0.5)
@@ -187,7 +197,7 @@ def run(program, out, port):
             expect("reloading" not in s.output(), "and not loaded again")
             count = site.count()
             x, y = page_middle(s, 100)
-            s.click(x, y)
+            click(s, x, y)
             s.key("Tab")
             s.key("Return")
             expect(site.wait_fragment(count + 1) == "#username=filed", "its 重试 loads the lookup page")
@@ -207,19 +217,37 @@ def run(program, out, port):
             time.sleep(1.5)
             s.screenshot("stopped-responding")
             x, y = page_middle(s, 300)
-            s.click(x, y)
+            click(s, x, y)
             s.key("Tab")
             s.key("Return")
             expect(site.wait_fragment(count + 2) == "#username=after", "重试 loads the page once the site is fine")
 
+            # A link to a site whose certificate no one vouches for.
+            secure = Site(free_port(), certificate=self_signed(s.home))
+            try:
+                untrusted = "https://127.0.0.1:%d/g/" % secure.server_address[1]
+                site.lookup_page = LINK % untrusted
+                look_up(s, site, "untrusted", count + 3)
+                x, y = page_middle(s)
+                click(s, x, y)
+                line = "vantrope: %s could not be shown: The site's certificate is not trusted" % untrusted
+                wait_until(lambda: first_lines(s, line), 15, "the untrusted site shows the failure page (%r)"
+                           % s.output()[-400:])
+                print("ok  " + line)
+                expect(secure.paths == [], "and is asked for nothing (%r)" % secure.paths)
+                time.sleep(1)
+                s.screenshot("untrusted")
+            finally:
+                secure.close()
+
             # A print() loop: one dialog for a click, and the close button
             # ends the program with it up.
             site.lookup_page = PRINTER
-            look_up(s, site, "printer", count + 3)
+            look_up(s, site, "printer", count + 4)
             time.sleep(2)
             expect(dialogs(s) == [], "print() without a click opens nothing")
             x, y = page_middle(s, 300)
-            s.click(x, y)
+            click(s, x, y)
             wait_until(lambda: dialogs(s), 15, "a click lets print() open the print dialog")
             time.sleep(2)
             expect(len(dialogs(s)) == 1, "one dialog however often the page calls print()")
@@ -228,20 +256,20 @@ def run(program, out, port):
 
             # Cancel: the page's print() is ignored for a while.
             s.launch([site_option(port)])
-            look_up(s, site, "printer", count + 4)
+            look_up(s, site, "printer", count + 5)
             wait_until(s.maximised, 10, "the window maximises")
             x, y = page_middle(s, 300)
-            s.click(x, y)
+            click(s, x, y)
             dialog = wait_until(lambda: dialogs(s), 15, "the print dialog opens")[0]
             s.x(["xdotool", "windowactivate", "--sync", dialog, "key", "Escape"])
             wait_until(lambda: not dialogs(s), 5, "Escape cancels it")
-            s.click(x, y)
+            click(s, x, y)
             time.sleep(3)
             expect(dialogs(s) == [], "after Cancel, print() is ignored even after a click")
 
             # An alert() loop: the close button still ends the program.
             site.lookup_page = ALERTER
-            look_up(s, site, "alerts", count + 5)
+            look_up(s, site, "alerts", count + 6)
             time.sleep(2)
             s.screenshot("alerts")
             close_quickly(s, "alert loop")

@@ -14,6 +14,7 @@ import os
 import re
 import shutil
 import socket
+import ssl
 import subprocess
 import tempfile
 import threading
@@ -80,9 +81,10 @@ class Site(http.server.ThreadingHTTPServer):
     seconds with the extra `lookup_headers`; `cookies` has the Cookie header
     each lookup page was asked for with. A path in `redirects` is answered
     with a redirect to its address; `logs` has the query of each /log a
-    page asked for."""
+    page asked for. With `certificate` (a PEM file holding the key and the
+    certificate) the site answers https instead of http."""
 
-    def __init__(self, port, wait=120):
+    def __init__(self, port, wait=120, certificate=None):
         self.lookup_page = LOOKUP_PAGE
         self.lookup_delay = 0
         self.lookup_headers = []
@@ -102,6 +104,10 @@ class Site(http.server.ThreadingHTTPServer):
                 if e.errno != errno.EADDRINUSE or time.time() > end:
                     raise
                 time.sleep(1)
+        if certificate:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(certificate)
+            self.socket = context.wrap_socket(self.socket, server_side=True)
         threading.Thread(target=self.serve_forever, daemon=True).start()
 
     def close(self):
@@ -403,6 +409,18 @@ class Pixels:
         """How many pixels of area (left, top, right, bottom) satisfy predicate."""
         left, top, right, bottom = area
         return sum(1 for y in range(top, bottom) for x in range(left, right) if predicate(self.at(x, y)))
+
+
+def self_signed(folder):
+    """A PEM file in folder with a new key and a certificate for 127.0.0.1
+    that no one vouches for."""
+    path = os.path.join(folder, "self-signed.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-keyout", path, "-out", path + ".crt"], check=True, capture_output=True, timeout=60)
+    with open(path, "a") as pem, open(path + ".crt") as crt:
+        pem.write(crt.read())
+    return path
 
 
 def site_option(port):
