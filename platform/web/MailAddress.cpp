@@ -33,7 +33,8 @@ std::string DecodedLower(std::string_view Text) {
 std::size_t AddressEnd(std::string_view Rest) {
   for (std::size_t i = 0; i < Rest.size(); ++i) {
     if (Rest[i] == '?' || Rest[i] == '#') return i;
-    if (Rest[i] == '%' && i + 2 < Rest.size() && Rest[i + 1] == '3' && (Rest[i + 2] == 'F' || Rest[i + 2] == 'f'))
+    if (Rest[i] == '%' && i + 2 < Rest.size() && Rest[i + 1] == '3' &&
+        (Rest[i + 2] == 'F' || Rest[i + 2] == 'f'))
       return i;
   }
   return Rest.size();

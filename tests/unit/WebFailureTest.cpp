@@ -24,7 +24,8 @@ TEST_F(WebFailurePage, SaysWhatFailedAndEscapesTheAddressAndReason) {
   EXPECT_NE(html.find(">重试</button>"), std::string::npos);
   EXPECT_NE(WebFailurePageHtml(TWebFailure::TimedOut, address, "").find("长时间没有响应"), std::string::npos);
   EXPECT_NE(WebFailurePageHtml(TWebFailure::Stopped, address, "").find("页面停止了工作"), std::string::npos);
-  EXPECT_NE(WebFailurePageHtml(TWebFailure::Unresponsive, address, "").find("页面停止了响应"), std::string::npos);
+  EXPECT_NE(WebFailurePageHtml(TWebFailure::Unresponsive, address, "").find("页面停止了响应"),
+            std::string::npos);
   EXPECT_NE(WebFailurePageHtml(TWebFailure::Untrusted, address, "").find("证书不受信任"), std::string::npos);
   EXPECT_NE(html.find("<html lang=\"zh-CN\">"), std::string::npos);
 }

@@ -26,7 +26,8 @@ bool TGtkPagePrint::Requested(WebKitPrintOperation* Operation) {
   // Not modal: a modal dialog's nested main loop would hold the program
   // until the user answered it, past the window's close button.
   GtkWidget* toplevel = gtk_widget_get_toplevel(FView);
-  FDialog = gtk_print_unix_dialog_new(Translate("Print"), GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
+  FDialog =
+      gtk_print_unix_dialog_new(Translate("Print"), GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
   gtk_window_set_modal(GTK_WINDOW(FDialog), FALSE);
   gtk_window_set_destroy_with_parent(GTK_WINDOW(FDialog), TRUE);
   FOperation.reset(static_cast<WebKitPrintOperation*>(g_object_ref(Operation)));

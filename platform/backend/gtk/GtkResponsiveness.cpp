@@ -28,8 +28,9 @@ void TGtkResponsiveness::Changed(GParamSpec*) {
     return;
   }
   if (FSource) return;
-  FSource = g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, HungSeconds,
-                                       &gtk_guard::TIdleThunk<&TGtkResponsiveness::TimedOut>::Call, this, nullptr);
+  FSource =
+      g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, HungSeconds,
+                                 &gtk_guard::TIdleThunk<&TGtkResponsiveness::TimedOut>::Call, this, nullptr);
   g_source_set_name_by_id(FSource, "page not responding");
 }
 

@@ -221,7 +221,8 @@ bool TGtkWebView::LoadFailed(WebKitLoadEvent, const char* Uri, GError* Error) {
   EndFirstPageWait();
   const TWebKit& webkit = WebKit();
   if (Error->domain == webkit.network_error_quark() && Error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
-    if (FStalled) ShowFailure(TWebFailure::TimedOut, Uri, Translate("No progress for 30 seconds; the load was stopped."));
+    if (FStalled)
+      ShowFailure(TWebFailure::TimedOut, Uri, Translate("No progress for 30 seconds; the load was stopped."));
     return true;
   }
   if (Error->domain == webkit.policy_error_quark() &&
