@@ -74,6 +74,9 @@ void Load() {
       Resolve(library, "webkit_pointer_lock_permission_request_get_type",
               api.pointer_lock_permission_request_get_type) &&
       Resolve(library, "webkit_permission_request_deny", api.permission_request_deny) &&
+      Resolve(library, "webkit_script_dialog_ref", api.script_dialog_ref) &&
+      Resolve(library, "webkit_script_dialog_unref", api.script_dialog_unref) &&
+      Resolve(library, "webkit_script_dialog_close", api.script_dialog_close) &&
       Resolve(library, "webkit_print_operation_set_print_settings", api.print_operation_set_print_settings) &&
       Resolve(library, "webkit_print_operation_set_page_setup", api.print_operation_set_page_setup) &&
       Resolve(library, "webkit_print_operation_print", api.print_operation_print) &&

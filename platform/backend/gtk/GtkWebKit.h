@@ -40,6 +40,9 @@ struct TWebKit {
   decltype(&webkit_user_script_unref) user_script_unref;
   decltype(&webkit_pointer_lock_permission_request_get_type) pointer_lock_permission_request_get_type;
   decltype(&webkit_permission_request_deny) permission_request_deny;
+  decltype(&webkit_script_dialog_ref) script_dialog_ref;
+  decltype(&webkit_script_dialog_unref) script_dialog_unref;
+  decltype(&webkit_script_dialog_close) script_dialog_close;
   decltype(&webkit_print_operation_set_print_settings) print_operation_set_print_settings;
   decltype(&webkit_print_operation_set_page_setup) print_operation_set_page_setup;
   decltype(&webkit_print_operation_print) print_operation_print;

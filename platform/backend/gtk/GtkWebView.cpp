@@ -58,6 +58,7 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
   ConnectSignal<&TGtkWebView::FocusMoved>(FView.get(), "notify::is-focus", this);
   ConnectSignal<&TGtkWebView::TlsFailed, TRUE>(FView.get(), "load-failed-with-tls-errors", this);
   ConnectSignal<&TGtkWebView::PermissionRequested, FALSE>(FView.get(), "permission-request", this);
+  ConnectSignal<&TGtkWebView::ScriptDialogShown, FALSE>(FView.get(), "script-dialog", this);
   const TWebKit& webkit = WebKit();
   WebKitUserContentManager* content = webkit.web_view_get_user_content_manager(this->View());
   webkit.user_content_manager_register_script_message_handler_in_world(content, WebRetryMessage, WebRetryWorld);
@@ -77,6 +78,7 @@ TGtkWebView::~TGtkWebView() {
   // Any dialog the page opened goes first, with the page.
   FPrint.reset();
   FResponsiveness.reset();
+  CloseScriptDialog();
   LeaveFailurePage();
   PageLeft();
   DisarmStallTimer();
@@ -162,6 +164,7 @@ void TGtkWebView::Navigate(const String& Url) {
   ArmStallTimer();
   FRefusedRedirect.clear();
   FPendingUri = ToUtf8(Url);
+  CloseScriptDialog();
   WebKit().web_view_load_uri(View(), ToUtf8(Url).c_str());
 }
 
@@ -355,6 +358,21 @@ bool TGtkWebView::PermissionRequested(WebKitPermissionRequest* Request) {
   if (!G_TYPE_CHECK_INSTANCE_TYPE(Request, webkit.pointer_lock_permission_request_get_type())) return false;
   webkit.permission_request_deny(Request);
   return true;
+}
+
+bool TGtkWebView::ScriptDialogShown(WebKitScriptDialog* Dialog) {
+  CloseScriptDialog();
+  FScriptDialog = WebKit().script_dialog_ref(Dialog);
+  // The engine's own dialog shows it.
+  return false;
+}
+
+void TGtkWebView::CloseScriptDialog() {
+  if (!FScriptDialog) return;
+  const TWebKit& webkit = WebKit();
+  // Answers it as cancelled, unless the user has answered it already.
+  webkit.script_dialog_close(FScriptDialog);
+  webkit.script_dialog_unref(std::exchange(FScriptDialog, nullptr));
 }
 
 GtkWidget* TGtkWebView::CreateRequested(WebKitNavigationAction* Action) {

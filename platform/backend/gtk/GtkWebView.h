@@ -88,6 +88,11 @@ class TGtkWebView : public TNativeWebView {
   void Hung();
   // Pointer lock is refused: a page could hide the pointer and keep it.
   bool PermissionRequested(WebKitPermissionRequest* Request);
+  // The page's alert, confirm or prompt, shown by the engine in the page.
+  // While one is up the page's process waits for its answer and would not
+  // start a new lookup: the lookup closes it.
+  bool ScriptDialogShown(WebKitScriptDialog* Dialog);
+  void CloseScriptDialog();
   // Pages that ask for a new window get the desktop's browser instead,
   // for web and mail addresses only, one for each click or key in the
   // page; mail addresses also from the page itself.
@@ -130,6 +135,8 @@ class TGtkWebView : public TNativeWebView {
   std::string FRefusedRedirect;
   // The page's process is being ended for not answering.
   bool FHung = false;
+  // The page's last alert, confirm or prompt (perhaps answered already).
+  WebKitScriptDialog* FScriptDialog = nullptr;
   TRestartBudget FRestarts;
   TActionBudget FLaunches;
   TActionBudget FDownloads;
