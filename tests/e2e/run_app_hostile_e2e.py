@@ -16,7 +16,8 @@ where it can, with no click or with one:
   within 15 seconds, and its 重试 loads the page once the site is fine;
 - a print() loop: one dialog for the click, none after Cancel, and the
   window's close button ends the program within a second with a dialog
-  up; an alert() loop: the same.
+  up; a new lookup does not wait for the page's alert; an alert() loop:
+  the close button ends the program within a second.
 
 Each page moves itself off the lookup address once it has reported, so
 that the next lookup loads a new page. Screenshots are kept in --out.
@@ -75,6 +76,9 @@ PLAIN = """<!doctype html><html><body style="background:#cfc">%s</body></html>""
 
 PRINTER = """<!doctype html><html><body style="margin:0;height:100vh;background:#ccf">%s
 <script>setInterval(() => print(), 20);</script></body></html>""" % REPORT
+
+ALERT = """<!doctype html><html><body style="background:#fcc">%s
+<script>setTimeout(() => alert('one'), 500);</script></body></html>""" % REPORT
 
 ALERTER = """<!doctype html><html><body style="background:#fcc">%s
 <script>
@@ -267,9 +271,19 @@ def run(program, out, port):
             time.sleep(3)
             expect(dialogs(s) == [], "after Cancel, print() is ignored even after a click")
 
+            # A new lookup while the page's alert waits for an answer.
+            site.lookup_page = ALERT
+            look_up(s, site, "alert", count + 6)
+            time.sleep(1.5)
+            site.lookup_page = PLAIN
+            start = time.time()
+            look_up(s, site, "answered", count + 7)
+            expect(time.time() - start < 5, "a lookup does not wait for the page's alert (%.1f s)"
+                   % (time.time() - start))
+
             # An alert() loop: the close button still ends the program.
             site.lookup_page = ALERTER
-            look_up(s, site, "alerts", count + 6)
+            look_up(s, site, "alerts", count + 8)
             time.sleep(2)
             s.screenshot("alerts")
             close_quickly(s, "alert loop")
