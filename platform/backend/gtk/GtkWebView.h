@@ -83,7 +83,8 @@ class TGtkWebView : public TNativeWebView {
   void DisarmStallTimer();
   void Stalled();
   // A page whose process ended is loaded again, unless that keeps
-  // happening or the program ended it for not answering.
+  // happening, it ended before the page was shown, or the program ended
+  // it for not answering (Hung, after the page stopped answering).
   void Crashed(WebKitWebProcessTerminationReason Reason);
   void Hung();
   // Pointer lock is refused: a page could hide the pointer and keep it.
@@ -98,7 +99,8 @@ class TGtkWebView : public TNativeWebView {
   // page; mail addresses also from the page itself.
   GtkWidget* CreateRequested(WebKitNavigationAction* Action);
   void OpenOutside(WebKitNavigationAction* Action);
-  // The page itself goes only to web addresses.
+  // The page itself goes only to web addresses; a redirect of its load
+  // elsewhere shows the failure page.
   bool DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type);
   // The page takes the keyboard once the user clicks into it, and gives
   // it back when the focus moves elsewhere in the window.
