@@ -10,10 +10,14 @@ where it can, with no click or with one:
   pointer lock is refused; the retry message is not there for the page;
 - iframes that go to a foo: address in a loop leave one line and a count
   on stderr, a few kilobytes in all;
-- a lookup the site redirects to a foo: address shows the failure page;
+- a lookup the site redirects to a foo: address, or to a local file (for
+  which the engine ends the page's process), shows the failure page once,
+  and its 重试 loads the lookup page;
 - a page in an endless loop, then a new lookup (which changes only the
   address's fragment): the failure page says the page stopped responding
   within 15 seconds, and its 重试 loads the page once the site is fine;
+- a link to a site whose certificate no one vouches for shows the failure
+  page, which says so, and the site is asked for nothing;
 - a print() loop: one dialog for the click, none after Cancel, and the
   window's close button ends the program within a second with a dialog
   up; a new lookup does not wait for the page's alert; an alert() loop:
