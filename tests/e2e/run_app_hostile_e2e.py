@@ -18,7 +18,8 @@ where it can, with no click or with one:
   within 15 seconds, and its 重试 loads the page once the site is fine;
 - a link to a site whose certificate no one vouches for shows the failure
   page, which says so, and the site is asked for nothing;
-- a print() loop: one dialog for the click, none after Cancel, and the
+- a print() loop: one dialog for the click, which prints the page to a
+  file, none after Cancel, and the
   window's close button ends the program within a second with a dialog
   up; a new lookup does not wait for the page's alert; an alert() loop:
   the close button ends the program within a second.
@@ -26,6 +27,7 @@ where it can, with no click or with one:
 Each page moves itself off the lookup address once it has reported, so
 that the next lookup loads a new page. Screenshots are kept in --out.
 """
+import os
 import sys
 import time
 
@@ -145,8 +147,14 @@ def first_lines(s, text):
 def run(program, out, port):
     site = Site(port)
     try:
-        with Session(program, out) as s:
-            s.launch([site_option(port)])
+        with Session(os.path.abspath(program), out) as s:
+            # In the session's home, where the print dialog's file goes.
+            folder = os.getcwd()
+            os.chdir(s.home)
+            try:
+                s.launch([site_option(port)])
+            finally:
+                os.chdir(folder)
             here = "http://127.0.0.1:%d" % port
 
             # Leaving the program: once for each click, without attached files.
@@ -248,18 +256,28 @@ def run(program, out, port):
             finally:
                 secure.close()
 
-            # A print() loop: one dialog for a click, and the close button
-            # ends the program with it up.
+            # A print() loop: one dialog for a click, which prints; and the
+            # close button ends the program with one up.
             site.lookup_page = PRINTER
             look_up(s, site, "printer", count + 4)
             time.sleep(2)
             expect(dialogs(s) == [], "print() without a click opens nothing")
             x, y = page_middle(s, 300)
             click(s, x, y)
-            wait_until(lambda: dialogs(s), 15, "a click lets print() open the print dialog")
+            dialog = wait_until(lambda: dialogs(s), 15, "a click lets print() open the print dialog")[0]
             time.sleep(2)
             expect(len(dialogs(s)) == 1, "one dialog however often the page calls print()")
             s.screenshot("print-dialog")
+            dx, dy, dw, dh = s.geometry(dialog)
+            click(s, dx + 80, dy + 98)  # its first printer, Print to File
+            dx, dy, dw, dh = s.geometry(dialog)
+            click(s, dx + dw - 56, dy + dh - 33)  # Print
+            pdf = os.path.join(s.home, "output.pdf")
+            wait_until(lambda: os.path.exists(pdf) and open(pdf, "rb").read(5) == b"%PDF-", 15,
+                       "the page is printed to %s" % pdf)
+            print("ok  the page is printed (%d bytes)" % os.path.getsize(pdf))
+            click(s, x, y)
+            wait_until(lambda: dialogs(s), 15, "the next click opens the dialog again")
             close_quickly(s, "print dialog")
 
             # Cancel: the page's print() is ignored for a while.
