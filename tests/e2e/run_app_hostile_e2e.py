@@ -19,10 +19,10 @@ where it can, with no click or with one:
 - a link to a site whose certificate no one vouches for shows the failure
   page, which says so, and the site is asked for nothing;
 - a print() loop: one dialog for the click, which prints the page to a
-  file, none after Cancel, and the
-  window's close button ends the program within a second with a dialog
-  up; a new lookup does not wait for the page's alert; an alert() loop:
-  the close button ends the program within a second.
+  file, none after Cancel, and the window's close button ends the program
+  within a second with a dialog up; a new lookup does not wait for the
+  page's alert; an alert() loop: the close button ends the program within
+  a second.
 
 Each page moves itself off the lookup address once it has reported, so
 that the next lookup loads a new page. Screenshots are kept in --out.
