@@ -24,6 +24,8 @@ VANTROPE_TEST_PACKAGES=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 procps
+  # The self-signed certificate of the hostile-site test's https site.
+  openssl
   desktop-file-utils appstream
   sway wtype grim
   at-spi2-core python3-pyatspi dbus

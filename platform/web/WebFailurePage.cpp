@@ -7,10 +7,16 @@ const char* Headline(TWebFailure Failure) {
   switch (Failure) {
     case TWebFailure::Unreachable:
       return Translate("Cannot reach the lookup site");
+    case TWebFailure::Untrusted:
+      return Translate("The certificate of the lookup site is not trusted");
+    case TWebFailure::Refused:
+      return Translate("The lookup was sent to an address that is not shown");
     case TWebFailure::TimedOut:
       return Translate("The lookup site has not answered for a long time");
     case TWebFailure::Stopped:
       return Translate("The page stopped working");
+    case TWebFailure::Unresponsive:
+      return Translate("The page stopped responding");
   }
   return "";
 }
@@ -59,10 +65,15 @@ std::string WebFailurePageHtml(TWebFailure Failure, std::string_view Address, st
   html += HtmlEscaped(Address);
   html += "</p><p><small>";
   html += HtmlEscaped(Reason);
-  html += "</small></p><button id=\"retry\" onclick=\"window.webkit.messageHandlers.";
-  html += WebRetryMessage;
-  html += ".postMessage(0)\">";
+  html += "</small></p><button id=\"retry\">";
   html += HtmlEscaped(Translate("Retry"));
   html += "</button></body></html>";
   return html;
+}
+
+std::string WebRetryScript() {
+  return std::string(
+             "(function(){var b=document.getElementById('retry');if(!b)return;"
+             "b.addEventListener('click',function(e){if(e.isTrusted)window.webkit.messageHandlers.") +
+         WebRetryMessage + ".postMessage(0);});})();";
 }

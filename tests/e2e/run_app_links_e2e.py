@@ -6,8 +6,8 @@ scheme and, by window.open, to the custom scheme again, and a link in the
 same window to the custom scheme. The session's default handler records
 every address it is given, and is also the desktop's handler for that
 scheme and for text files, so an address let through would be recorded.
-None of them may be opened (each custom-scheme one leaves a line on
-stderr) and the page stays; then a new-window link to an http address reaches the default
+None of them may be opened (the first custom-scheme one leaves a line on
+stderr, and the others are counted when the page is left) and the page stays; then a new-window link to an http address reaches the default
 browser. Screenshots are kept in --out.
 """
 import os
@@ -81,16 +81,17 @@ def run(program, out, port):
             expect(s.opened() == [], "file:, custom-scheme and window.open addresses open nothing (%r)" % s.opened())
             log = s.output()
             # The engine itself keeps a web page from file: addresses: no line for that one.
-            for line in ["vantrope: not opening foo://evil/x from the page",
-                         "vantrope: not opening foo://evil/opened from the page",
-                         "vantrope: not showing foo://evil/same in the page"]:
-                expect(line in log, "stderr says: %s%s" % (line, "" if line in log else " (%r)" % log[-600:]))
+            line = "vantrope: not opening foo://evil/x from the page"
+            expect(line in log, "stderr says: %s%s" % (line, "" if line in log else " (%r)" % log[-600:]))
+            expect("evil/opened" not in log and "evil/same" not in log, "and holds back the others")
             shot = s.screenshot("links-refused")
             expect(block_top(s, shot, column, BLOCKS[0][0]) == top, "the page stays where it was")
             s.click(column, top + 4 * HEIGHT + HEIGHT // 2)
             wait_until(s.opened, 10, "the http link reaches the default browser")
             expect(s.opened() == ["http://127.0.0.1:%d/out" % port], "exactly its address (%r)" % s.opened())
             s.close_by_button()
+            summary = "vantrope: 2 more refused addresses on this page"
+            expect(summary in s.output(), "which the page's summary counts: %s (%r)" % (summary, s.output()[-300:]))
     finally:
         site.close()
 

@@ -14,6 +14,7 @@ import os
 import re
 import shutil
 import socket
+import ssl
 import subprocess
 import tempfile
 import threading
@@ -78,9 +79,12 @@ class Site(http.server.ThreadingHTTPServer):
     which another run on the same machine may still hold. The lookup page
     is `lookup_page`, which a test may replace, served after `lookup_delay`
     seconds with the extra `lookup_headers`; `cookies` has the Cookie header
-    each lookup page was asked for with."""
+    each lookup page was asked for with. A path in `redirects` is answered
+    with a redirect to its address; `logs` has the query of each /log a
+    page asked for. With `certificate` (a PEM file holding the key and the
+    certificate) the site answers https instead of http."""
 
-    def __init__(self, port, wait=120):
+    def __init__(self, port, wait=120, certificate=None):
         self.lookup_page = LOOKUP_PAGE
         self.lookup_delay = 0
         self.lookup_headers = []
@@ -88,6 +92,8 @@ class Site(http.server.ThreadingHTTPServer):
         self.fragments = []
         self.pages = []
         self.paths = []
+        self.redirects = {}
+        self.logs = []
         self.lock = threading.Lock()
         end = time.time() + wait
         while True:
@@ -98,6 +104,10 @@ class Site(http.server.ThreadingHTTPServer):
                 if e.errno != errno.EADDRINUSE or time.time() > end:
                     raise
                 time.sleep(1)
+        if certificate:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(certificate)
+            self.socket = context.wrap_socket(self.socket, server_side=True)
         threading.Thread(target=self.serve_forever, daemon=True).start()
 
     def close(self):
@@ -123,7 +133,17 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         with self.server.lock:
             self.server.paths.append(url.path)
-        if url.path == "/report":
+            redirect = self.server.redirects.get(url.path)
+        if redirect:
+            self.send_response(302)
+            self.send_header("Location", redirect)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif url.path == "/log":
+            with self.server.lock:
+                self.server.logs.append(urllib.parse.unquote(url.query))
+            self.reply(b"ok", "text/plain")
+        elif url.path == "/report":
             query = urllib.parse.parse_qs(url.query)
             with self.server.lock:
                 self.server.fragments.append(urllib.parse.unquote(query.get("hash", [""])[0]))
@@ -152,7 +172,7 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 
 class Session:
     """A virtual display with a window manager, a desktop configuration whose
-    http handler records its arguments, and the program. The program's
+    http and mailto handler records its arguments, and the program. The program's
     output goes to program.log in its home."""
 
     def __init__(self, program, out, screen=SCREEN):
@@ -186,11 +206,11 @@ class Session:
         os.chmod(recorder, 0o755)
         with open(os.path.join(apps, "record-url.desktop"), "w") as f:
             f.write("[Desktop Entry]\nType=Application\nName=Record URL\nExec=%s %%u\n"
-                    "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n" % recorder)
+                    "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n" % recorder)
         os.makedirs(self.env["XDG_CONFIG_HOME"])
         with open(os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
             f.write("[Default Applications]\nx-scheme-handler/http=record-url.desktop\n"
-                    "x-scheme-handler/https=record-url.desktop\n")
+                    "x-scheme-handler/https=record-url.desktop\nx-scheme-handler/mailto=record-url.desktop\n")
 
     def __enter__(self):
         try:
@@ -389,6 +409,18 @@ class Pixels:
         """How many pixels of area (left, top, right, bottom) satisfy predicate."""
         left, top, right, bottom = area
         return sum(1 for y in range(top, bottom) for x in range(left, right) if predicate(self.at(x, y)))
+
+
+def self_signed(folder):
+    """A PEM file in folder with a new key and a certificate for 127.0.0.1
+    that no one vouches for."""
+    path = os.path.join(folder, "self-signed.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-keyout", path, "-out", path + ".crt"], check=True, capture_output=True, timeout=60)
+    with open(path, "a") as pem, open(path + ".crt") as crt:
+        pem.write(crt.read())
+    return path
 
 
 def site_option(port):

@@ -24,17 +24,40 @@ TEST_F(WebFailurePage, SaysWhatFailedAndEscapesTheAddressAndReason) {
   EXPECT_NE(html.find(">重试</button>"), std::string::npos);
   EXPECT_NE(WebFailurePageHtml(TWebFailure::TimedOut, address, "").find("长时间没有响应"), std::string::npos);
   EXPECT_NE(WebFailurePageHtml(TWebFailure::Stopped, address, "").find("页面停止了工作"), std::string::npos);
+  EXPECT_NE(WebFailurePageHtml(TWebFailure::Unresponsive, address, "").find("页面停止了响应"),
+            std::string::npos);
+  EXPECT_NE(WebFailurePageHtml(TWebFailure::Untrusted, address, "").find("证书不受信任"), std::string::npos);
   EXPECT_NE(html.find("<html lang=\"zh-CN\">"), std::string::npos);
 }
 
 TEST(WebFailurePageInEnglish, ReadsInEnglishWhereNoTranslationApplies) {
   std::string html = WebFailurePageHtml(TWebFailure::Unreachable, "http://127.0.0.1:1/", "refused");
   EXPECT_NE(html.find("<html lang=\"en\">"), std::string::npos);
-  EXPECT_NE(html.find("<h1>Cannot reach the lookup site</h1>"), std::string::npos);
   EXPECT_NE(html.find(">Retry</button>"), std::string::npos);
-  EXPECT_NE(WebFailurePageHtml(TWebFailure::TimedOut, "", "").find("<h1>The lookup site has not answered"),
-            std::string::npos);
-  EXPECT_NE(WebFailurePageHtml(TWebFailure::Stopped, "", "").find("<h1>The page stopped working</h1>"),
+  struct Case {
+    TWebFailure failure;
+    const char* headline;
+  } cases[] = {
+      {TWebFailure::Unreachable, "Cannot reach the lookup site"},
+      {TWebFailure::Untrusted, "The certificate of the lookup site is not trusted"},
+      {TWebFailure::Refused, "The lookup was sent to an address that is not shown"},
+      {TWebFailure::TimedOut, "The lookup site has not answered for a long time"},
+      {TWebFailure::Stopped, "The page stopped working"},
+      {TWebFailure::Unresponsive, "The page stopped responding"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(WebFailurePageHtml(c.failure, "", "").find(std::string("<h1>") + c.headline + "</h1>"),
+              std::string::npos)
+        << c.headline;
+  }
+}
+
+TEST(WebFailurePageInEnglish, OnlyTheProgramsOwnScriptWiresTheButtonAndOnlyForTheUsersClicks) {
+  std::string html = WebFailurePageHtml(TWebFailure::Unreachable, "http://127.0.0.1:1/", "refused");
+  EXPECT_EQ(html.find("messageHandlers"), std::string::npos) << "the page's own scripts cannot post it";
+  EXPECT_EQ(html.find("onclick"), std::string::npos);
+  std::string script = WebRetryScript();
+  EXPECT_NE(script.find("if(e.isTrusted)window.webkit.messageHandlers.vantropeRetry.postMessage(0)"),
             std::string::npos);
 }
 

@@ -58,12 +58,29 @@ void Load() {
       Resolve(library, "webkit_web_view_get_uri", api.web_view_get_uri) &&
       Resolve(library, "webkit_web_view_reload", api.web_view_reload) &&
       Resolve(library, "webkit_web_view_stop_loading", api.web_view_stop_loading) &&
+      Resolve(library, "webkit_web_view_is_loading", api.web_view_is_loading) &&
       Resolve(library, "webkit_web_view_get_estimated_load_progress",
               api.web_view_get_estimated_load_progress) &&
       Resolve(library, "webkit_web_view_load_alternate_html", api.web_view_load_alternate_html) &&
       Resolve(library, "webkit_web_view_get_user_content_manager", api.web_view_get_user_content_manager) &&
-      Resolve(library, "webkit_user_content_manager_register_script_message_handler",
-              api.user_content_manager_register_script_message_handler) &&
+      Resolve(library, "webkit_web_view_get_is_web_process_responsive",
+              api.web_view_get_is_web_process_responsive) &&
+      Resolve(library, "webkit_web_view_terminate_web_process", api.web_view_terminate_web_process) &&
+      Resolve(library, "webkit_user_content_manager_register_script_message_handler_in_world",
+              api.user_content_manager_register_script_message_handler_in_world) &&
+      Resolve(library, "webkit_user_content_manager_add_script", api.user_content_manager_add_script) &&
+      Resolve(library, "webkit_user_content_manager_remove_script", api.user_content_manager_remove_script) &&
+      Resolve(library, "webkit_user_script_new_for_world", api.user_script_new_for_world) &&
+      Resolve(library, "webkit_user_script_unref", api.user_script_unref) &&
+      Resolve(library, "webkit_pointer_lock_permission_request_get_type",
+              api.pointer_lock_permission_request_get_type) &&
+      Resolve(library, "webkit_permission_request_deny", api.permission_request_deny) &&
+      Resolve(library, "webkit_script_dialog_ref", api.script_dialog_ref) &&
+      Resolve(library, "webkit_script_dialog_unref", api.script_dialog_unref) &&
+      Resolve(library, "webkit_script_dialog_close", api.script_dialog_close) &&
+      Resolve(library, "webkit_print_operation_set_print_settings", api.print_operation_set_print_settings) &&
+      Resolve(library, "webkit_print_operation_set_page_setup", api.print_operation_set_page_setup) &&
+      Resolve(library, "webkit_print_operation_print", api.print_operation_print) &&
       Resolve(library, "webkit_network_error_quark", api.network_error_quark) &&
       Resolve(library, "webkit_policy_error_quark", api.policy_error_quark) &&
       Resolve(library, "webkit_settings_set_enable_developer_extras",
@@ -71,6 +88,7 @@ void Load() {
       Resolve(library, "webkit_settings_set_hardware_acceleration_policy",
               api.settings_set_hardware_acceleration_policy) &&
       Resolve(library, "webkit_navigation_action_get_request", api.navigation_action_get_request) &&
+      Resolve(library, "webkit_navigation_action_is_redirect", api.navigation_action_is_redirect) &&
       Resolve(library, "webkit_uri_request_get_uri", api.uri_request_get_uri) &&
       Resolve(library, "webkit_navigation_policy_decision_get_type",
               api.navigation_policy_decision_get_type) &&

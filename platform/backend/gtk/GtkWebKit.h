@@ -27,16 +27,32 @@ struct TWebKit {
   decltype(&webkit_web_view_get_uri) web_view_get_uri;
   decltype(&webkit_web_view_reload) web_view_reload;
   decltype(&webkit_web_view_stop_loading) web_view_stop_loading;
+  decltype(&webkit_web_view_is_loading) web_view_is_loading;
   decltype(&webkit_web_view_get_estimated_load_progress) web_view_get_estimated_load_progress;
   decltype(&webkit_web_view_load_alternate_html) web_view_load_alternate_html;
   decltype(&webkit_web_view_get_user_content_manager) web_view_get_user_content_manager;
-  decltype(&webkit_user_content_manager_register_script_message_handler)
-      user_content_manager_register_script_message_handler;
+  decltype(&webkit_web_view_get_is_web_process_responsive) web_view_get_is_web_process_responsive;
+  decltype(&webkit_web_view_terminate_web_process) web_view_terminate_web_process;
+  decltype(&webkit_user_content_manager_register_script_message_handler_in_world)
+      user_content_manager_register_script_message_handler_in_world;
+  decltype(&webkit_user_content_manager_add_script) user_content_manager_add_script;
+  decltype(&webkit_user_content_manager_remove_script) user_content_manager_remove_script;
+  decltype(&webkit_user_script_new_for_world) user_script_new_for_world;
+  decltype(&webkit_user_script_unref) user_script_unref;
+  decltype(&webkit_pointer_lock_permission_request_get_type) pointer_lock_permission_request_get_type;
+  decltype(&webkit_permission_request_deny) permission_request_deny;
+  decltype(&webkit_script_dialog_ref) script_dialog_ref;
+  decltype(&webkit_script_dialog_unref) script_dialog_unref;
+  decltype(&webkit_script_dialog_close) script_dialog_close;
+  decltype(&webkit_print_operation_set_print_settings) print_operation_set_print_settings;
+  decltype(&webkit_print_operation_set_page_setup) print_operation_set_page_setup;
+  decltype(&webkit_print_operation_print) print_operation_print;
   decltype(&webkit_network_error_quark) network_error_quark;
   decltype(&webkit_policy_error_quark) policy_error_quark;
   decltype(&webkit_settings_set_enable_developer_extras) settings_set_enable_developer_extras;
   decltype(&webkit_settings_set_hardware_acceleration_policy) settings_set_hardware_acceleration_policy;
   decltype(&webkit_navigation_action_get_request) navigation_action_get_request;
+  decltype(&webkit_navigation_action_is_redirect) navigation_action_is_redirect;
   decltype(&webkit_uri_request_get_uri) uri_request_get_uri;
   decltype(&webkit_navigation_policy_decision_get_type) navigation_policy_decision_get_type;
   decltype(&webkit_navigation_policy_decision_get_navigation_action)

@@ -10,6 +10,7 @@
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkWebKit.h"
 #include "core/Translate.h"
+#include "web/MailAddress.h"
 #include "web/WebAddress.h"
 
 namespace {
@@ -59,9 +60,12 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
   ConnectSignal<&TGtkWebView::Pressed, FALSE>(FView.get(), "button-press-event", this);
   ConnectSignal<&TGtkWebView::KeyPressed, FALSE>(FView.get(), "key-press-event", this);
   ConnectSignal<&TGtkWebView::FocusMoved>(FView.get(), "notify::is-focus", this);
+  ConnectSignal<&TGtkWebView::TlsFailed, TRUE>(FView.get(), "load-failed-with-tls-errors", this);
+  ConnectSignal<&TGtkWebView::PermissionRequested, FALSE>(FView.get(), "permission-request", this);
+  ConnectSignal<&TGtkWebView::ScriptDialogShown, FALSE>(FView.get(), "script-dialog", this);
   const TWebKit& webkit = WebKit();
   WebKitUserContentManager* content = webkit.web_view_get_user_content_manager(this->View());
-  webkit.user_content_manager_register_script_message_handler(content, WebRetryMessage);
+  webkit.user_content_manager_register_script_message_handler_in_world(content, WebRetryMessage, WebRetryWorld);
   ConnectSignal<&TGtkWebView::RetryAsked>(
       content, (std::string("script-message-received::") + WebRetryMessage).c_str(), this);
   gtk_overlay_add_overlay(Overlay, FView.get());
@@ -71,9 +75,16 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
   gtk_overlay_add_overlay(Overlay, FLine.get());
   gtk_overlay_set_overlay_pass_through(Overlay, FLine.get(), TRUE);
   FNotice = std::make_unique<TGtkNotice>(Overlay);
+  FPrint = std::make_unique<TGtkPagePrint>(*this, FView.get());
+  FResponsiveness = std::make_unique<TGtkResponsiveness>(FView.get(), [this] { Hung(); });
 }
 
 TGtkWebView::~TGtkWebView() {
+  // Any dialog the page opened goes first, with the page.
+  FPrint.reset();
+  FResponsiveness.reset();
+  CloseScriptDialog();
+  LeaveFailurePage();
   PageLeft();
   DisarmStallTimer();
   if (FFirstPageSource) g_source_remove(FFirstPageSource);
@@ -153,6 +164,12 @@ void TGtkWebView::SetProgressColor(std::uint32_t Rgb) {
 
 void TGtkWebView::Navigate(const String& Url) {
   ShowProgress(FirstProgress);
+  // Also a new lookup that changes only the fragment, which a hung page
+  // would never answer with a load event.
+  ArmStallTimer();
+  FRefusedRedirect.clear();
+  FPendingUri = ToUtf8(Url);
+  CloseScriptDialog();
   WebKit().web_view_load_uri(View(), ToUtf8(Url).c_str());
 }
 
@@ -197,14 +214,18 @@ bool TGtkWebView::DrawProgress(cairo_t* Cr) {
 void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
   if (Event == WEBKIT_LOAD_STARTED) {
     FStalled = false;
+    const char* uri = WebKit().web_view_get_uri(View());
+    FPendingUri = uri ? uri : "";
     ShowProgress(FirstProgress);
   }
   if (Event == WEBKIT_LOAD_COMMITTED || Event == WEBKIT_LOAD_FINISHED) EndFirstPageWait();
   if (Event == WEBKIT_LOAD_COMMITTED) {
     PageLeft();
     // The failure page is up until another page takes its place.
+    FRefusedRedirect.clear();
+    FPendingUri.clear();
     const char* uri = WebKit().web_view_get_uri(View());
-    if (!uri || FFailedUri != uri) FFailedUri.clear();
+    if (!uri || FFailedUri != uri) LeaveFailurePage();
   }
   if (Event != WEBKIT_LOAD_FINISHED) {
     ArmStallTimer();
@@ -222,36 +243,79 @@ bool TGtkWebView::LoadFailed(WebKitLoadEvent, const char* Uri, GError* Error) {
   const TWebKit& webkit = WebKit();
   if (Error->domain == webkit.network_error_quark() && Error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
     if (FStalled)
-      ShowFailure(TWebFailure::TimedOut, Uri, "No progress for 30 seconds; the load was stopped.");
+      ShowFailure(TWebFailure::TimedOut, Uri, Translate("No progress for 30 seconds; the load was stopped."));
     return true;
   }
-  // Refused by the page's own rules (see DecidePolicy): it stays as it is.
   if (Error->domain == webkit.policy_error_quark() &&
-      Error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
+      Error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) {
+    // A load sent on to an address the page may not show would leave a
+    // blank page; any other refusal leaves the page as it is.
+    if (!FRefusedRedirect.empty()) ShowRefused(std::exchange(FRefusedRedirect, {}));
     return true;
+  }
   ShowFailure(TWebFailure::Unreachable, Uri, Error->message);
   return true;
 }
 
-void TGtkWebView::ShowFailure(TWebFailure Failure, const char* Uri, const char* Reason) {
-  std::fprintf(stderr, "vantrope: %s\n",
-               TranslateFormat("%1$s could not be shown: %2$s", {Uri ? Uri : Translate("the page"), Reason}).c_str());
+void TGtkWebView::ShowRefused(const std::string& Target) {
+  // Under the address the load started at, which 重试 loads again.
+  ShowFailure(TWebFailure::Refused, FPendingUri.c_str(),
+              TranslateFormat("It was sent on to %1$s; only http and https addresses are shown.",
+                              {AddressForLine(Target)}));
+}
+
+bool TGtkWebView::TlsFailed(const char* Uri, GTlsCertificate*, GTlsCertificateFlags) {
+  EndFirstPageWait();
+  ShowFailure(TWebFailure::Untrusted, Uri,
+              Translate("The site's certificate is not trusted; the page was not loaded."));
+  return true;
+}
+
+void TGtkWebView::ShowFailure(TWebFailure Failure, const char* Uri, const std::string& Reason) {
+  std::fprintf(
+      stderr, "vantrope: %s\n",
+      TranslateFormat("%1$s could not be shown: %2$s", {Uri ? AddressForLine(Uri) : Translate("the page"), Reason})
+          .c_str());
+  LeaveFailurePage();
+  const TWebKit& webkit = WebKit();
+  FRetryScript = webkit.user_script_new_for_world(WebRetryScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, WebRetryWorld,
+                                                  nullptr, nullptr);
+  webkit.user_content_manager_add_script(webkit.web_view_get_user_content_manager(View()), FRetryScript);
   // Under the failing address, so that the page's retry reloads it.
   std::string html = WebFailurePageHtml(Failure, Uri ? Uri : "", Reason);
-  WebKit().web_view_load_alternate_html(View(), html.c_str(), Uri, nullptr);
+  webkit.web_view_load_alternate_html(View(), html.c_str(), Uri, nullptr);
   FFailedUri = Uri ? Uri : "";
 }
 
 void TGtkWebView::RetryAsked(gpointer) {
   if (FFailedUri.empty()) return;
   std::string uri = std::move(FFailedUri);
-  FFailedUri.clear();
+  LeaveFailurePage();
   WebKit().web_view_load_uri(View(), uri.c_str());
 }
 
+void TGtkWebView::LeaveFailurePage() {
+  FFailedUri.clear();
+  if (!FRetryScript) return;
+  const TWebKit& webkit = WebKit();
+  webkit.user_content_manager_remove_script(webkit.web_view_get_user_content_manager(View()), FRetryScript);
+  webkit.user_script_unref(std::exchange(FRetryScript, nullptr));
+}
+
 void TGtkWebView::Progressed(GParamSpec*) {
+  const TWebKit& webkit = WebKit();
+  const double progress = webkit.web_view_get_estimated_load_progress(View());
+  // A lookup that changes only the fragment ends here: it has no load
+  // events.
+  if (progress >= 1.0 && !webkit.web_view_is_loading(View())) {
+    DisarmStallTimer();
+    FPendingUri.clear();
+    HideProgress();
+    return;
+  }
   if (FStallSource) ArmStallTimer();
-  if (FLoading) ShowProgress(WebKit().web_view_get_estimated_load_progress(View()));
+  if (FLoading) ShowProgress(progress);
 }
 
 void TGtkWebView::ArmStallTimer() {
@@ -278,6 +342,19 @@ void TGtkWebView::Crashed(WebKitWebProcessTerminationReason Reason) {
                        : Reason == WEBKIT_WEB_PROCESS_CRASHED ? Translate("The page's process crashed.")
                                                               : Translate("The page's process was ended.");
   DisarmStallTimer();
+  if (std::exchange(FHung, false)) {
+    ShowFailure(TWebFailure::Unresponsive, WebKit().web_view_get_uri(View()),
+                Translate("The page's process did not answer for 10 seconds and was ended."));
+    return;
+  }
+  // The engine ends a page's process that a redirect sends to a local
+  // file, before it asks us or says where to: a page whose process ends
+  // before it is shown is not loaded again, since it would end again.
+  if (!FPendingUri.empty()) {
+    ShowFailure(TWebFailure::Stopped, FPendingUri.c_str(),
+                TranslateFormat("%1$s It ended before the page was shown and was not started again.", {reason}));
+    return;
+  }
   if (FRestarts.Take(TRestartBudget::TClock::now())) {
     // A dead page would leave a blank area: load it again.
     std::fprintf(stderr, "vantrope: %s\n",
@@ -286,6 +363,34 @@ void TGtkWebView::Crashed(WebKitWebProcessTerminationReason Reason) {
     return;
   }
   ShowFailure(TWebFailure::Stopped, WebKit().web_view_get_uri(View()), reason);
+}
+
+void TGtkWebView::Hung() {
+  FHung = true;
+  // The engine reports the ended process; Crashed shows why.
+  WebKit().web_view_terminate_web_process(View());
+}
+
+bool TGtkWebView::PermissionRequested(WebKitPermissionRequest* Request) {
+  const TWebKit& webkit = WebKit();
+  if (!G_TYPE_CHECK_INSTANCE_TYPE(Request, webkit.pointer_lock_permission_request_get_type())) return false;
+  webkit.permission_request_deny(Request);
+  return true;
+}
+
+bool TGtkWebView::ScriptDialogShown(WebKitScriptDialog* Dialog) {
+  CloseScriptDialog();
+  FScriptDialog = WebKit().script_dialog_ref(Dialog);
+  // The engine's own dialog shows it.
+  return false;
+}
+
+void TGtkWebView::CloseScriptDialog() {
+  if (!FScriptDialog) return;
+  const TWebKit& webkit = WebKit();
+  // Answers it as cancelled, unless the user has answered it already.
+  webkit.script_dialog_close(FScriptDialog);
+  webkit.script_dialog_unref(std::exchange(FScriptDialog, nullptr));
 }
 
 GtkWidget* TGtkWebView::CreateRequested(WebKitNavigationAction* Action) {
@@ -310,7 +415,15 @@ void TGtkWebView::OpenOutside(WebKitNavigationAction* Action) {
                                    {AddressForLine(uri)}));
     return;
   }
-  Backend().ShellOpen(FromUtf8(uri));
+  if (!TakeUserAction(TUserAsk::Launch)) {
+    ReportFromPage(Translate("addresses not opened"),
+                   TranslateFormat("not opening %1$s from the page: one address for each click or key in the page, "
+                                   "and a few a minute",
+                                   {AddressForLine(uri)}));
+    return;
+  }
+  // A mail program takes more than a message from its address's fields.
+  Backend().ShellOpen(FromUtf8(WebAddressScheme(uri) == "mailto" ? MailtoForDesktop(uri) : std::string(uri)));
 }
 
 bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type) {
@@ -326,10 +439,16 @@ bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecis
   }
   const char* uri = RequestedUri(action);
   if (uri && MayShowInPage(uri)) return false;
+  webkit.policy_decision_ignore(Decision);
+  // A mail address goes to the mail program, as from a new window.
+  if (uri && WebAddressScheme(uri) == "mailto") {
+    OpenOutside(action);
+    return true;
+  }
+  if (webkit.navigation_action_is_redirect(action)) FRefusedRedirect = uri ? uri : "";
   ReportFromPage(Translate("refused addresses"),
                  TranslateFormat("not showing %1$s in the page: only http and https addresses are shown",
                                  {uri ? AddressForLine(uri) : Translate("(no address)")}));
-  webkit.policy_decision_ignore(Decision);
   return true;
 }
 

@@ -5,17 +5,18 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "backend/Backend.h"
 #include <memory>
 #include <string>
 
+#include "backend/Backend.h"
 #include "backend/gtk/GtkNotice.h"
-
+#include "backend/gtk/GtkPagePrint.h"
+#include "backend/gtk/GtkResponsiveness.h"
+#include "graphics/Handles.h"
 #include "web/ActionBudget.h"
 #include "web/PageReports.h"
 #include "web/RestartBudget.h"
 #include "web/WebFailurePage.h"
-#include "graphics/Handles.h"
 
 class TGtkWebView : public TNativeWebView {
  public:
@@ -72,11 +73,16 @@ class TGtkWebView : public TNativeWebView {
   // A page that cannot be loaded shows the program's own page instead of
   // the engine's, except for a load given up for a newer one or refused.
   bool LoadFailed(WebKitLoadEvent Event, const char* Uri, GError* Error);
-  void ShowFailure(TWebFailure Failure, const char* Uri, const char* Reason);
-  // The failure page's button: the failed address is loaded again. Any
-  // page may post the message; it does something only while the failure
-  // page is up.
+  // A certificate error is never passed over: the failure page says so.
+  bool TlsFailed(const char* Uri, GTlsCertificate* Certificate, GTlsCertificateFlags Errors);
+  void ShowFailure(TWebFailure Failure, const char* Uri, const std::string& Reason);
+  // The page's load was sent on to Target, which the page may not show.
+  void ShowRefused(const std::string& Target);
+  // The failure page's button: the failed address is loaded again. Only
+  // the failure page's own script (in a script world of its own, present
+  // while the failure page is up) can post the message.
   void RetryAsked(gpointer Message);
+  void LeaveFailurePage();
   // A load that makes no progress for a while is stopped and shown as
   // timed out.
   void Progressed(GParamSpec* Property);
@@ -84,13 +90,24 @@ class TGtkWebView : public TNativeWebView {
   void DisarmStallTimer();
   void Stalled();
   // A page whose process ended is loaded again, unless that keeps
-  // happening.
+  // happening, it ended before the page was shown, or the program ended
+  // it for not answering (Hung, after the page stopped answering).
   void Crashed(WebKitWebProcessTerminationReason Reason);
+  void Hung();
+  // Pointer lock is refused: a page could hide the pointer and keep it.
+  bool PermissionRequested(WebKitPermissionRequest* Request);
+  // The page's alert, confirm or prompt, shown by the engine in the page.
+  // While one is up the page's process waits for its answer and would not
+  // start a new lookup: the lookup closes it.
+  bool ScriptDialogShown(WebKitScriptDialog* Dialog);
+  void CloseScriptDialog();
   // Pages that ask for a new window get the desktop's browser instead,
-  // for web and mail addresses only.
+  // for web and mail addresses only, one for each click or key in the
+  // page; mail addresses also from the page itself.
   GtkWidget* CreateRequested(WebKitNavigationAction* Action);
   void OpenOutside(WebKitNavigationAction* Action);
-  // The page itself goes only to web addresses.
+  // The page itself goes only to web addresses; a redirect of its load
+  // elsewhere shows the failure page.
   bool DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type);
   // The page takes the keyboard once the user clicks into it, and gives
   // it back when the focus moves elsewhere in the window.
@@ -119,12 +136,24 @@ class TGtkWebView : public TNativeWebView {
   TRect FBounds;
   guint FStallSource = 0;
   bool FStalled = false;
-  // The address the failure page stands for, while it is shown.
+  // The address the failure page stands for, while it is shown, and the
+  // script that wires its button meanwhile.
   std::string FFailedUri;
+  WebKitUserScript* FRetryScript = nullptr;
+  // The address of a load not yet shown (committed), and a redirect of it
+  // that was refused, until the load fails.
+  std::string FPendingUri;
+  std::string FRefusedRedirect;
+  // The page's process is being ended for not answering.
+  bool FHung = false;
+  // The page's last alert, confirm or prompt (perhaps answered already).
+  WebKitScriptDialog* FScriptDialog = nullptr;
   TRestartBudget FRestarts;
   TActionBudget FLaunches;
   TActionBudget FDownloads;
   TActionBudget FPrints;
   TPageReports FReports;
   std::unique_ptr<TGtkNotice> FNotice;
+  std::unique_ptr<TGtkPagePrint> FPrint;
+  std::unique_ptr<TGtkResponsiveness> FResponsiveness;
 };

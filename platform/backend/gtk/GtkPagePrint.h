@@ -1,0 +1,41 @@
+// A page's print(): the print dialog, opened only in answer to the user's
+// click or key in the page and never while one is up. The dialog leaves
+// the window free (no nested main loop), so that the window can always be
+// closed, and goes with the page. After the user cancels it, the page's
+// further print() calls are ignored for a while, so that a page cannot
+// bring it back again and again.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <optional>
+
+#include "graphics/Handles.h"
+
+class TGtkWebView;
+
+class TGtkPagePrint {
+ public:
+  TGtkPagePrint(TGtkWebView& Owner, GtkWidget* View);
+  ~TGtkPagePrint();
+  TGtkPagePrint(const TGtkPagePrint&) = delete;
+  TGtkPagePrint& operator=(const TGtkPagePrint&) = delete;
+
+ private:
+  using TClock = std::chrono::steady_clock;
+
+  // The view's "print": always handled here, so that the engine never
+  // runs its own modal dialog.
+  bool Requested(WebKitPrintOperation* Operation);
+  bool Refused();
+  void Answered(gint Response);
+  void CloseDialog();
+
+  TGtkWebView& FOwner;
+  GtkWidget* FView;
+  GtkWidget* FDialog = nullptr;
+  TGObjectPtr<WebKitPrintOperation> FOperation;
+  std::optional<TClock::time_point> FCancelled;
+};
