@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "backend/gtk/GtkGuard.h"
+#include "backend/gtk/GtkOverlayPlace.h"
 #include "backend/gtk/GtkWebKit.h"
 #include "core/Translate.h"
 #include "web/MailAddress.h"
@@ -112,10 +113,7 @@ bool TGtkWebView::Place(GtkWidget* Child, GdkRectangle& Allocation) {
   }
   auto* self = static_cast<TGtkWebView*>(g_object_get_data(G_OBJECT(Child), ViewKey));
   if (!self) return false;
-  GtkRequisition minimum;
-  gtk_widget_get_preferred_size(Child, &minimum, nullptr);
-  Allocation = {self->FBounds.Left, self->FBounds.Top, std::max(self->FBounds.Width(), minimum.width),
-                std::max(self->FBounds.Height(), minimum.height)};
+  Allocation = OverlayAllocation(Child, self->FBounds);
   return true;
 }
 
