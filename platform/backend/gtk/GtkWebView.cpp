@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -270,10 +269,8 @@ bool TGtkWebView::TlsFailed(const char* Uri, GTlsCertificate*, GTlsCertificateFl
 }
 
 void TGtkWebView::ShowFailure(TWebFailure Failure, const char* Uri, const std::string& Reason) {
-  std::fprintf(
-      stderr, "vantrope: %s\n",
-      TranslateFormat("%1$s could not be shown: %2$s", {Uri ? AddressForLine(Uri) : Translate("the page"), Reason})
-          .c_str());
+  WriteStderrLine(TranslateFormat("%1$s could not be shown: %2$s",
+                                  {Uri ? AddressForLine(Uri) : Translate("the page"), Reason}));
   LeaveFailurePage();
   const TWebKit& webkit = WebKit();
   FRetryScript = webkit.user_script_new_for_world(WebRetryScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -355,8 +352,7 @@ void TGtkWebView::Crashed(WebKitWebProcessTerminationReason Reason) {
   }
   if (FRestarts.Take(TRestartBudget::TClock::now())) {
     // A dead page would leave a blank area: load it again.
-    std::fprintf(stderr, "vantrope: %s\n",
-                 TranslateFormat("the web page's process ended (%1$s); reloading", {reason}).c_str());
+    WriteStderrLine(TranslateFormat("the web page's process ended (%1$s); reloading", {reason}));
     WebKit().web_view_reload(View());
     return;
   }
@@ -466,11 +462,11 @@ void TGtkWebView::UserActed() {
 }
 
 void TGtkWebView::ReportFromPage(const std::string& Kind, std::string Line) {
-  if (auto line = FReports.Report(Kind, std::move(Line))) std::fprintf(stderr, "vantrope: %s\n", line->c_str());
+  if (auto line = FReports.Report(Kind, std::move(Line))) WriteStderrLine(*line);
 }
 
 void TGtkWebView::PageLeft() {
-  for (const std::string& line : FReports.PageLeft()) std::fprintf(stderr, "vantrope: %s\n", line.c_str());
+  for (const std::string& line : FReports.PageLeft()) WriteStderrLine(line);
 }
 
 bool TGtkWebView::TakeUserAction(TUserAsk What) {
