@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "graphics/WinGdi.h"
+#include "core/Types.h"
+#include "graphics/GdiObject.h"
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoContext PangoContext;

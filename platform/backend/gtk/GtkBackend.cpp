@@ -77,7 +77,7 @@ TGtkBackend::~TGtkBackend() {
 }
 
 std::unique_ptr<TNativeWindow> TGtkBackend::CreateWindow(INativeWindowSink& Sink) {
-  return std::make_unique<TGtkWindow>(Sink, *this);
+  return std::make_unique<TGtkWindow>(Sink, *FWebSession, [this](const String& Uri) { return ShellOpen(Uri); });
 }
 
 TSize TGtkBackend::ScreenSize() {

@@ -41,8 +41,10 @@ constexpr std::chrono::seconds ActionSpan{60};
 constexpr std::chrono::seconds DownloadFresh{30};
 }  // namespace
 
-TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
-    : FView(std::move(View)),
+TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View,
+                         std::function<bool(const String& Uri)> OpenOnDesktop)
+    : FOpenOnDesktop(std::move(OpenOnDesktop)),
+      FView(std::move(View)),
       FLine(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()))),
       FRestarts(RestartLimit, RestartSpan),
       FLaunches(ActionFresh, ActionsPerMinute, ActionSpan),
@@ -75,7 +77,7 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
   gtk_overlay_add_overlay(Overlay, FLine.get());
   gtk_overlay_set_overlay_pass_through(Overlay, FLine.get(), TRUE);
   FNotice = std::make_unique<TGtkNotice>(Overlay);
-  FPrint = std::make_unique<TGtkPagePrint>(*this, FView.get());
+  FPrint = std::make_unique<TGtkPagePrint>(static_cast<IPagePrintSink&>(*this), FView.get());
   FResponsiveness = std::make_unique<TGtkResponsiveness>(FView.get(), [this] { Hung(); });
 }
 
@@ -417,7 +419,7 @@ void TGtkWebView::OpenOutside(WebKitNavigationAction* Action) {
     return;
   }
   // A mail program takes more than a message from its address's fields.
-  Backend().ShellOpen(FromUtf8(WebAddressScheme(uri) == "mailto" ? MailtoForDesktop(uri) : std::string(uri)));
+  FOpenOnDesktop(FromUtf8(WebAddressScheme(uri) == "mailto" ? MailtoForDesktop(uri) : std::string(uri)));
 }
 
 bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type) {
