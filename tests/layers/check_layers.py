@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every project include line reaches only into its own layer or
-one below it, and names the layer it reaches into; that no backend's
-interface includes a backend's implementation; and that units (a header and
+one below it, and names the layer it reaches into (so the backends'
+interface includes no backend); and that units (a header and
 the sources that implement it) include each other in no circle, but for the
 few that the design ties together on purpose.
 
@@ -35,20 +35,17 @@ EXTRA = {"app/main.cpp": {"backend/gtk"}}
 # includes, by path without extension), each with its reason. Any other
 # circle fails.
 NATURAL_TIES = {
-    # A control reaches its form (focus, painting, the root window), and the
-    # form and the application hold and run controls.
-    ("platform/controls/Controls", "platform/controls/Forms"):
-        "a control reaches the form it is on",
-    ("platform/controls/Controls", "platform/controls/Application"):
-        "a control reaches the application (hints, the main form)",
-    ("platform/controls/Forms", "platform/controls/Application"):
-        "a form registers with the application that runs it",
+    # The widget and its root window: a control reaches the form it is on
+    # and the application; the form brings the application with it and
+    # holds the bridge from its native window, which drives the form.
+    ("platform/controls/Controls", "platform/controls/Forms"): "a control reaches the form it is on",
+    ("platform/controls/Controls", "platform/controls/Application"): "a control reaches the application",
+    ("platform/controls/Forms", "platform/controls/Application"): "a form comes with the application that runs it",
+    ("platform/controls/Forms", "platform/controls/NativeBridge"): "a form holds its native window's bridge",
     # Double dispatch: the canvas draws a graphic, which draws on a canvas;
     # and a picture makes the graphic of its data's format.
-    ("platform/graphics/Graphics", "platform/graphics/Picture"):
-        "the canvas draws graphics, which draw on a canvas",
-    ("platform/graphics/Picture", "platform/graphics/PngImage"):
-        "a picture makes the graphic of its data's format",
+    ("platform/graphics/Graphics", "platform/graphics/Picture"): "the canvas draws graphics, which draw on a canvas",
+    ("platform/graphics/Picture", "platform/graphics/PngImage"): "a picture makes the graphic of its data's format",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -180,10 +177,6 @@ def main():
                             if os.path.exists(os.path.join(root, base + target)):
                                 targets.setdefault(base + target, number)
                                 break
-                        # The backends' interface knows no backend.
-                        if folder == "platform/backend" and layer and layer.startswith("backend/"):
-                            faults.append(f"{rel}:{number}: the backend interface may not include {layer} ('{target}')")
-                            continue
                         if layer is None:
                             # Generated headers of the program's own build only.
                             if folder == "app" and target == "BuildInfo.h":
