@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/TypInfo.h"
+
 TBasicActionLink::~TBasicActionLink() { SetAction(nullptr); }
 
 void TBasicActionLink::SetAction(TBasicAction* Value) {

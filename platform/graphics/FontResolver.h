@@ -4,6 +4,8 @@
 // Pango context that every text measurement and drawing goes through.
 #pragma once
 
+#include <cairo.h>
+
 #include <string>
 
 #include "core/Types.h"
