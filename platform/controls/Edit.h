@@ -8,7 +8,6 @@
 #include "controls/Accessibility.h"
 #include "controls/Controls.h"
 #include "controls/EditLayout.h"
-#include "controls/Forms.h"
 #include "controls/Menus.h"
 #include "controls/EditText.h"
 
