@@ -230,6 +230,25 @@ def caption_buttons(path, node):
                           capture_output=True, timeout=20, check=True).stdout
 
 
+def without_sandbox_where_it_cannot_start(s, env):
+    """The page's sandbox needs a user namespace for an unprivileged user,
+    which a chroot (a fresh test root) refuses; the sandbox has a test of
+    its own, so there this session runs the pages without it, and says so."""
+    probe = subprocess.run(s.as_user(["bwrap", "--unshare-pid", "--unshare-net", "--ro-bind", "/", "/", "true"]),
+                           env=env, capture_output=True, text=True, cwd=s.dir)
+    if probe.returncode == 0:
+        return
+    print("note: the page's sandbox cannot start for this user here (%s); pages run without it"
+          % probe.stderr.strip().splitlines()[0][:120])
+    config = os.path.join(env["XDG_CONFIG_HOME"], "vantrope")
+    os.makedirs(config)
+    with open(os.path.join(config, "vantrope.conf"), "w") as f:
+        f.write("[Web]\nSandbox=false\n")
+    if s.user:
+        for path in (env["XDG_CONFIG_HOME"], config, os.path.join(config, "vantrope.conf")):
+            os.chown(path, s.user.pw_uid, s.user.pw_gid)
+
+
 def run(program, out, port):
     site = Site(port)
     try:
@@ -241,6 +260,7 @@ def run(program, out, port):
             log = os.path.join(s.dir, "program.log")
             env = dict(s.env, GDK_BACKEND="wayland", NO_AT_BRIDGE="1",
                        XDG_CONFIG_HOME=os.path.join(s.home, "config"), XDG_DATA_HOME=os.path.join(s.home, "data"))
+            without_sandbox_where_it_cannot_start(s, env)
             app = s.start([copy, site_option(port)], env, log)
             output = lambda: open(log, errors="replace").read()[-1500:]
             wait_until(lambda: s.view(), 30, "the window did not appear on sway:\n" + output())

@@ -29,9 +29,13 @@ std::string Check() {
   for (const char* tool : {kBubblewrap, kDbusProxy}) {
     if (!g_file_test(tool, G_FILE_TEST_IS_EXECUTABLE)) return TranslateFormat("%1$s is missing", {tool});
   }
-  // The namespaces the engine asks for, and a process run in them.
-  const gchar* argv[] = {kBubblewrap,     "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--proc",
-                         "/proc",         "--dev",         "/dev",              "--",        "true", nullptr};
+  // The namespaces the engine asks for, and a process run in them. Not a
+  // user namespace by name: bubblewrap makes one itself where it needs one
+  // (run by a user), and the engine asks for none where it does not (run by
+  // root), which also works in a chroot, where the kernel refuses one.
+  const gchar* argv[] = {kBubblewrap,     "--unshare-pid", "--unshare-net", "--unshare-ipc", "--unshare-uts",
+                         "--unshare-cgroup-try", "--die-with-parent", "--ro-bind", "/", "/", "--proc", "/proc",
+                         "--dev",         "/dev",          "--",            "true",          nullptr};
   gchar* errors = nullptr;
   gint status = 0;
   GError* error = nullptr;
