@@ -185,7 +185,7 @@ std::string TZoomStore::Load() {
   // A key file of one group; a line that is no site and zoom is left out,
   // the others still count.
   std::size_t line = 0, firstDamaged = 0;
-  bool inGroup = false;
+  enum { kNoGroup, kOurs, kOther } group = kNoGroup;
   for (std::string_view rest = text; !rest.empty();) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());
     const std::string_view entry = Trimmed(rest.substr(0, end));
@@ -193,13 +193,14 @@ std::string TZoomStore::Load() {
     ++line;
     if (entry.empty() || entry.starts_with('#')) continue;
     if (entry.starts_with('[')) {
-      // A group a later version writes is its own.
-      inGroup = entry == kGroup;
+      group = entry == kGroup ? kOurs : kOther;
       continue;
     }
+    // A group a later version writes is its own.
+    if (group == kOther) continue;
     const std::size_t equals = entry.rfind('=');
     int zoom = 0;
-    bool good = inGroup && equals != std::string_view::npos;
+    bool good = group == kOurs && equals != std::string_view::npos;
     if (good) {
       const std::string_view site = Trimmed(entry.substr(0, equals)), value = Trimmed(entry.substr(equals + 1));
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), zoom);

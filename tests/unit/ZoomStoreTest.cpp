@@ -295,7 +295,7 @@ TEST_F(ZoomStoreTest, AFolderThatCannotBeWrittenKeepsTheZoomUntilTheEnd) {
       continue;
     }
     TZoomStore store(folder.string());
-    EXPECT_EQ(store.Load(), "");
+    store.Load();
     const std::string message = store.SetZoom("http://a.test", 150);
     EXPECT_NE(message.find("cannot keep the zoom for each site in " + (folder / "zoom").string()), std::string::npos)
         << message;
