@@ -57,8 +57,9 @@ bool Holds(TBrowserKeyWhen When, const TBrowserState& State) {
 // keypad's digits and signs, punctuation. Code 0 is a character
 // the keyboard has no code for, VK_PROCESSKEY one an input method composes.
 bool Types(Word Key) {
-  return (Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9') || (Key >= VK_NUMPAD0 && Key <= VK_DIVIDE) ||
-         (Key >= 0xBA && Key <= 0xC0) || (Key >= 0xDB && Key <= 0xDE) || Key == VK_PROCESSKEY || Key == 0;
+  return (Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9') ||
+         (Key >= VK_NUMPAD0 && Key <= VK_DIVIDE) || (Key >= 0xBA && Key <= 0xC0) ||
+         (Key >= 0xDB && Key <= 0xDE) || Key == VK_PROCESSKEY || Key == 0;
 }
 }  // namespace
 

@@ -22,7 +22,7 @@ enum class TBrowserCommand {
   Reload,
   ReloadBypassingCache,
   Stop,
-  Find,  // opens the find strip, or gives it the focus
+  Find,      // opens the find strip, or gives it the focus
   FindNext,  // opens the find strip when it is closed
   FindPrevious,
   CloseFind,

@@ -62,8 +62,9 @@ std::optional<std::string> PortOf(std::string_view Port, std::string_view Scheme
 
 std::string Unreadable(const std::string& Path, const std::string& Reason) {
   // TRANSLATORS: %1$s is a file, %2$s why it cannot be read.
-  return TranslateFormat("cannot read the zoom kept for each site from %1$s (%2$s); pages open at their usual size",
-                         {Path, Reason});
+  return TranslateFormat(
+      "cannot read the zoom kept for each site from %1$s (%2$s); pages open at their usual size",
+      {Path, Reason});
 }
 
 bool WriteAll(int Fd, std::string_view Text) {
@@ -202,17 +203,20 @@ std::string TZoomStore::Load() {
     int zoom = 0;
     bool good = group == kOurs && equals != std::string_view::npos;
     if (good) {
-      const std::string_view site = Trimmed(entry.substr(0, equals)), value = Trimmed(entry.substr(equals + 1));
+      const std::string_view site = Trimmed(entry.substr(0, equals)),
+                             value = Trimmed(entry.substr(equals + 1));
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), zoom);
-      good = error == std::errc() && end == value.data() + value.size() && !site.empty() && ZoomSite(site) == site;
+      good = error == std::errc() && end == value.data() + value.size() && !site.empty() &&
+             ZoomSite(site) == site;
       if (good) Put(std::string(site), NearestZoom(zoom));
     }
     if (!good && firstDamaged == 0) firstDamaged = line;
   }
   if (firstDamaged == 0) return {};
   // TRANSLATORS: %1$s is a file, %2$s the number of its first bad line.
-  return TranslateFormat("%1$s is damaged at line %2$s; the sites on the lines that can be read keep their zoom",
-                         {path, std::to_string(firstDamaged)});
+  return TranslateFormat(
+      "%1$s is damaged at line %2$s; the sites on the lines that can be read keep their zoom",
+      {path, std::to_string(firstDamaged)});
 }
 
 std::string TZoomStore::SetZoom(const std::string& Site, int Percent) {

@@ -179,11 +179,13 @@ TEST_F(BrowserKeysEditTest, CommandKeysLeaveTheBoxAndItsKeysChangeIt) {
     Word key;
     TShiftState shift;
   } kept[] = {
-      {"Left", VK_LEFT, kNone},           {"Shift+Right", VK_RIGHT, kShift}, {"Ctrl+Left", VK_LEFT, kCtrl},
-      {"Home", VK_HOME, kNone},           {"End", VK_END, kNone},           {"Delete", VK_DELETE, kNone},
-      {"Backspace", VK_BACK, kNone},      {"Ctrl+Backspace", VK_BACK, kCtrl}, {"a letter", 'Q', kNone},
-      {"a capital", 'Q', kShift},         {"a digit", '7', kNone},           {"Space", VK_SPACE, kNone},
-      {"Ctrl+A", 'A', kCtrl},             {"Ctrl+X after Ctrl+A", 'X', kCtrl},
+      {"Left", VK_LEFT, kNone},      {"Shift+Right", VK_RIGHT, kShift},
+      {"Ctrl+Left", VK_LEFT, kCtrl}, {"Home", VK_HOME, kNone},
+      {"End", VK_END, kNone},        {"Delete", VK_DELETE, kNone},
+      {"Backspace", VK_BACK, kNone}, {"Ctrl+Backspace", VK_BACK, kCtrl},
+      {"a letter", 'Q', kNone},      {"a capital", 'Q', kShift},
+      {"a digit", '7', kNone},       {"Space", VK_SPACE, kNone},
+      {"Ctrl+A", 'A', kCtrl},        {"Ctrl+X after Ctrl+A", 'X', kCtrl},
   };
   for (const auto& c : kept) {
     ASSERT_TRUE(EditKeepsKey(c.key, c.shift)) << c.name;

@@ -1,16 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <limits>
@@ -32,9 +32,10 @@ TEST(ZoomSteps, KeysWalkTheStepsAndStopAtTheEnds) {
   struct Case {
     int from, steps, to;
   } cases[] = {
-      {100, 1, 110},  {100, -1, 90},   {100, 0, 100},     {300, 1, 300},       {30, -1, 30},
-      {125, 1, 133},  {125, -1, 120},  {100, 3, 133},     {100, 100, 300},     {100, INT_MIN, 30},
-      {100, INT_MAX, 300}, {1000, -1, 300}, {1000, 1, 300}, {5, 1, 30}, {-40, -1, 30}, {INT_MAX, INT_MIN, 30},
+      {100, 1, 110},   {100, -1, 90},      {100, 0, 100},       {300, 1, 300},
+      {30, -1, 30},    {125, 1, 133},      {125, -1, 120},      {100, 3, 133},
+      {100, 100, 300}, {100, INT_MIN, 30}, {100, INT_MAX, 300}, {1000, -1, 300},
+      {1000, 1, 300},  {5, 1, 30},         {-40, -1, 30},       {INT_MAX, INT_MIN, 30},
   };
   for (const auto& c : cases) EXPECT_EQ(StepZoom(c.from, c.steps), c.to) << c.from << " by " << c.steps;
 }
@@ -43,8 +44,8 @@ TEST(ZoomSteps, AnyValueSnapsToTheNearestStep) {
   struct Case {
     int percent, step;
   } cases[] = {
-      {100, 100}, {125, 120}, {127, 133}, {105, 100}, {58, 50}, {59, 67},     {0, 30},
-      {-5, 30},   {1000, 300}, {301, 300}, {29, 30},  {INT_MIN, 30}, {INT_MAX, 300},
+      {100, 100}, {125, 120},  {127, 133}, {105, 100}, {58, 50},      {59, 67},       {0, 30},
+      {-5, 30},   {1000, 300}, {301, 300}, {29, 30},   {INT_MIN, 30}, {INT_MAX, 300},
   };
   for (const auto& c : cases) EXPECT_EQ(NearestZoom(c.percent), c.step) << c.percent;
 }
@@ -60,7 +61,9 @@ TEST(ZoomSteps, TheWheelStepsByNotchAndAddsUpSmallMovements) {
       {"a touchpad adds up", {-0.4, -0.4, -0.4}, {0, 0, 1}},
       {"turning back starts afresh", {-0.6, 0.6, 0.6}, {0, 0, -1}},
       {"a fast turn", {-5.5}, {5}},
-      {"nothing or nonsense", {0, std::nan(""), std::numeric_limits<double>::infinity(), -1e300}, {0, 0, 0, 14}},
+      {"nothing or nonsense",
+       {0, std::nan(""), std::numeric_limits<double>::infinity(), -1e300},
+       {0, 0, 0, 14}},
   };
   for (const auto& c : cases) {
     TZoomWheel wheel;
@@ -191,7 +194,8 @@ TEST_F(ZoomStoreTest, TwoSitesKeepTheirZoomAcrossStarts) {
   EXPECT_EQ(third.Load(), "");
   EXPECT_EQ(third.Zoom("http://vantrope.test"), kNormalZoom);
   EXPECT_EQ(third.Zoom("https://example.net:8443"), 67);
-  EXPECT_EQ(Read(folder / "zoom").find("vantrope.test"), std::string::npos) << "the usual size is not written";
+  EXPECT_EQ(Read(folder / "zoom").find("vantrope.test"), std::string::npos)
+      << "the usual size is not written";
 }
 
 TEST_F(ZoomStoreTest, OnlySitesAreKept) {
@@ -212,20 +216,33 @@ TEST_F(ZoomStoreTest, AFileEditedByHandIsReadAsFarAsItCanBe) {
     const char* damaged;  // the line the message names, or nothing
   } cases[] = {
       {"steps, comments and blanks",
-       "# mine\n\n[Zoom]\nhttp://a.test=120\n  https://b.test:8443 = 50 \r\n", {{"http://a.test", 120}, {"https://b.test:8443", 50}},
+       "# mine\n\n[Zoom]\nhttp://a.test=120\n  https://b.test:8443 = 50 \r\n",
+       {{"http://a.test", 120}, {"https://b.test:8443", 50}},
        nullptr},
-      {"values between and beyond the steps snap", "[Zoom]\nhttp://a.test=125\nhttp://b.test=9000\nhttp://c.test=-3\n",
-       {{"http://a.test", 120}, {"http://b.test", 300}, {"http://c.test", 30}}, nullptr},
-      {"the later of two lines counts", "[Zoom]\nhttp://a.test=50\nhttp://a.test=200\n", {{"http://a.test", 200}}, nullptr},
-      {"another group's lines are its own", "[Zoom]\nhttp://a.test=50\n[Later]\nanything at all\n",
-       {{"http://a.test", 50}}, nullptr},
+      {"values between and beyond the steps snap",
+       "[Zoom]\nhttp://a.test=125\nhttp://b.test=9000\nhttp://c.test=-3\n",
+       {{"http://a.test", 120}, {"http://b.test", 300}, {"http://c.test", 30}},
+       nullptr},
+      {"the later of two lines counts",
+       "[Zoom]\nhttp://a.test=50\nhttp://a.test=200\n",
+       {{"http://a.test", 200}},
+       nullptr},
+      {"another group's lines are its own",
+       "[Zoom]\nhttp://a.test=50\n[Later]\nanything at all\n",
+       {{"http://a.test", 50}},
+       nullptr},
       {"bad lines are left out, the rest kept",
        "[Zoom]\nhttp://a.test=50\nhttp://b.test=big\nhttp://c.test=150\nnonsense\nHTTP://D.test=200\n",
-       {{"http://a.test", 50}, {"http://b.test", 100}, {"http://c.test", 150}, {"http://d.test", 100}}, "line 3"},
-      {"a value too large for a number", "[Zoom]\nhttp://a.test=99999999999999999999\n", {{"http://a.test", 100}},
+       {{"http://a.test", 50}, {"http://b.test", 100}, {"http://c.test", 150}, {"http://d.test", 100}},
+       "line 3"},
+      {"a value too large for a number",
+       "[Zoom]\nhttp://a.test=99999999999999999999\n",
+       {{"http://a.test", 100}},
        "line 2"},
       {"no group", "http://a.test=120\n", {{"http://a.test", 100}}, "line 1"},
-      {"binary garbage", "\x7f\x45LF\x02\x01\x01\0\0\0=\xff\xfe\n[Zoom]\nhttp://a.test=80"sv, {{"http://a.test", 80}},
+      {"binary garbage",
+       "\x7f\x45LF\x02\x01\x01\0\0\0=\xff\xfe\n[Zoom]\nhttp://a.test=80"sv,
+       {{"http://a.test", 80}},
        "line 1"},
   };
   for (const auto& c : cases) {
@@ -250,7 +267,8 @@ TEST_F(ZoomStoreTest, AFileThatCannotBeReadIsReportedAndLeftOut) {
   } cases[] = {
       {"a folder in its place", [&] { fs::create_directories(folder / "zoom"); }},
       {"too large", [&] { Write("[Zoom]\n" + std::string(2 << 20, '#')); }},
-      {"a named pipe", [&] {
+      {"a named pipe",
+       [&] {
          fs::create_directories(folder);
          ASSERT_EQ(mkfifo((folder / "zoom").c_str(), 0600), 0);
        }},
@@ -274,12 +292,14 @@ TEST_F(ZoomStoreTest, AFolderThatCannotBeWrittenKeepsTheZoomUntilTheEnd) {
     std::function<bool()> make;
   } cases[] = {
       {"read-only", [&] { return MakeReadOnly(); }},
-      {"a file in its place", [&] {
+      {"a file in its place",
+       [&] {
          fs::create_directories(folder.parent_path());
          std::ofstream(folder) << "x";
          return true;
        }},
-      {"a file in its parent's place", [&] {
+      {"a file in its parent's place",
+       [&] {
          fs::create_directories(root);
          std::ofstream(root / "state") << "x";
          return true;
@@ -297,7 +317,8 @@ TEST_F(ZoomStoreTest, AFolderThatCannotBeWrittenKeepsTheZoomUntilTheEnd) {
     TZoomStore store(folder.string());
     store.Load();
     const std::string message = store.SetZoom("http://a.test", 150);
-    EXPECT_NE(message.find("cannot keep the zoom for each site in " + (folder / "zoom").string()), std::string::npos)
+    EXPECT_NE(message.find("cannot keep the zoom for each site in " + (folder / "zoom").string()),
+              std::string::npos)
         << message;
     EXPECT_EQ(store.Zoom("http://a.test"), 150);
     EXPECT_EQ(store.SetZoom("http://a.test", 170), "") << "said once, not at every step";
