@@ -14,8 +14,9 @@ inline constexpr int kNormalZoom = 100;
 // The most sites kept; setting one more forgets the one set longest ago.
 inline constexpr std::size_t kZoomSitesKept = 1000;
 
-// Steps steps from Percent, positive larger, held at the first and last
-// step. From between two steps, the first one goes to the next step.
+// The zoom Steps steps from Percent (positive: larger), held at the first
+// and last step. From between two steps, the first step goes to the next
+// step that way.
 int StepZoom(int Percent, int Steps);
 
 // The step nearest Percent; midway between two, the smaller.
@@ -35,8 +36,8 @@ std::string ZoomSite(std::string_view Uri);
 // movements add up to one.
 class TZoomWheel {
  public:
-  // Dy as the desktop gives a scroll, negative away from the user; the
-  // whole steps it makes, positive larger.
+  // Dy as the desktop gives a scroll (a notch is 1), negative away from
+  // the user; the whole steps it makes, positive larger.
   int Steps(double Dy);
 
  private:
