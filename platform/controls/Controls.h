@@ -470,6 +470,8 @@ enum TImeMode {
   imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel,
   imHanguel
 };
+// What the input method does with keys in a control of Mode.
+TImeInput ImeInputOf(TImeMode Mode);
 ENUM_NAMES(TBevelEdge, "beLeft", "beTop", "beRight", "beBottom");
 ENUM_NAMES(TBevelCut, "bvNone", "bvLowered", "bvRaised", "bvSpace");
 ENUM_NAMES(TBevelKind, "bkNone", "bkTile", "bkSoft", "bkFlat");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "controls/DragSession.h"
 #include "controls/NativeBridge.h"
 #include "controls/WinApi.h"
 #include "core/TypInfo.h"
@@ -80,7 +81,9 @@ class TScopedValue {
 }  // namespace
 
 TCustomForm::TCustomForm(TComponent* AOwner)
-    : TWinControl(AOwner), FBridge(std::make_unique<TNativeBridge>(*this)) {
+    : TWinControl(AOwner),
+      FBridge(std::make_unique<TNativeBridge>(*this)),
+      FDragSession(std::make_unique<TDragSession>(*this)) {
   SetBounds(0, 0, 320, 240);
   SetVisibleQuietly(false);
 }

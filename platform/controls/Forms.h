@@ -12,6 +12,7 @@
 #include "core/TypInfo.h"
 #include "graphics/Handles.h"
 
+class TDragSession;
 class TNativeBridge;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -98,6 +99,8 @@ class TCustomForm : public TWinControl {
   // what only moved. False, with nothing moved, where other controls than
   // Owner show in Area or there are no pixels to move.
   bool ScrollArea(const TRect& Area, Integer Dx, const TControl& Owner);
+  // Drags from the form's controls (DragMode dmAutomatic) go through it.
+  TDragSession& DragSession() { return *FDragSession; }
   // A child control is going away: forget it wherever the form points at it.
   void ControlRemoved(TControl* AControl);
 
@@ -161,6 +164,7 @@ class TCustomForm : public TWinControl {
   TModalResult FModalResult = mrNone;
   TControl* FMouseControl = nullptr;
   std::unique_ptr<TNativeBridge> FBridge;
+  std::unique_ptr<TDragSession> FDragSession;
   std::unique_ptr<TNativeWindow> FNative;
   TSurfacePtr FBackBuffer;
   TRegionPtr FDamage;

@@ -1,0 +1,59 @@
+// Drag and drop inside a form, for whatever control a drag starts from
+// (DragMode dmAutomatic): a press waits for the pointer to move a few
+// pixels, then the drag events follow the pointer over the form's
+// controls until the release drops it. The source only says where a drag
+// may start and hands on its pointer events while the session tracks it.
+#pragma once
+
+#include <memory>
+
+#include "controls/Controls.h"
+
+class TCustomForm;
+
+class TDragSession {
+ public:
+  // The pointer must move this far (either way) before a press drags.
+  static constexpr Integer Threshold = 5;
+
+  explicit TDragSession(TCustomForm& Form);
+  ~TDragSession();
+  TDragSession(const TDragSession&) = delete;
+  TDragSession& operator=(const TDragSession&) = delete;
+
+  // A press at Client (Source's client area) on what Source may drag.
+  void Press(TControl& Source, TPoint Client);
+  // Whether a press of Source's waits or its drag is on the way: its
+  // pointer's moves and release then belong to the session.
+  bool Tracking(const TControl& Source) const;
+  // The pointer moved to Client: the drag starts once it moved far
+  // enough, and the control under the pointer hears of it entering,
+  // moving over and leaving it; the pointer shows whether it takes it.
+  void Move(TPoint Client);
+  // The button went up at Client. A press that never dragged is a click
+  // (true), for the source to handle; a drag drops on the control that
+  // took it last and ends.
+  bool Release(TPoint Client);
+  // The source lost the mouse: a press that has not dragged yet is gone.
+  void CaptureLost(const TControl& Source);
+
+ private:
+  // The control under Client (the source's) and the position in its
+  // client area: a control of the form, or the form.
+  TControl* TargetAt(TPoint Client, TPoint& At) const;
+  void SetCursor(TCursor Cursor) const;
+  void Forget();
+
+  TCustomForm& FForm;
+  // The source, tracked, as the drag events may free it.
+  std::unique_ptr<TComponentTracker> FSourceAlive;
+  TControl* FSource = nullptr;
+  bool FPending = false;
+  TPoint FFrom;
+  bool FActive = false;
+  // The control under the pointer (tracked too) and whether it takes
+  // the drop.
+  std::unique_ptr<TComponentTracker> FTargetAlive;
+  TControl* FTarget = nullptr;
+  bool FAccepted = false;
+};
