@@ -1,6 +1,7 @@
 #include "controls/Controls.h"
 
 #include "controls/ActnList.h"
+#include "controls/DragSession.h"
 #include "controls/Forms.h"
 #include "controls/Menus.h"
 #include "core/TypInfo.h"
@@ -188,6 +189,16 @@ bool TControl::DoDragOver(TObject* Source, Integer X, Integer Y, TDragState Stat
 
 void TControl::DoDragDrop(TObject* Source, Integer X, Integer Y) { FOnDragDrop(this, Source, X, Y); }
 
+TDragSession* TControl::DragSession() const {
+  TCustomForm* form = ParentForm();
+  return form ? &form->DragSession() : nullptr;
+}
+
+bool TControl::DragTracked() const {
+  TDragSession* session = DragSession();
+  return session && session->Tracking(*this);
+}
+
 void TControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_MOUSEMOVE: {
@@ -245,6 +256,10 @@ void TControl::Dispatch(TMessage& Message) {
       break;
     case CM_PARENTBIDIMODECHANGED:
       CMParentBiDiModeChanged(Message);
+      break;
+    case WM_CAPTURECHANGED:
+      if (TDragSession* session = DragSession()) session->CaptureLost(*this);
+      DefaultHandler(Message);
       break;
     default:
       DefaultHandler(Message);
@@ -547,6 +562,12 @@ void TControl::SetMouseButtonState(TShiftState& Shift, WPARAM Keys) const {
 void TControl::WMMouseMove(TWMMouse& Message) {
   TShiftState shift;
   SetMouseButtonState(shift, Message.Keys());
+  if (DragTracked()) {
+    // The drag events may free this control.
+    TComponentTracker alive(this);
+    DragSession()->Move(Message.Pos());
+    if (!alive.Alive()) return;
+  }
   MouseMove(shift, Message.XPos(), Message.YPos());
 }
 
@@ -571,6 +592,9 @@ void TControl::WMButtonDown(TWMMouse& Message, TMouseButton Button, bool Double)
       DblClick();
       if (!alive.Alive()) return;
     }
+    if (!Double && AutoDragStartsAt(Message.Pos(), shift)) {
+      if (TDragSession* session = DragSession()) session->Press(*this, Message.Pos());
+    }
   }
   MouseDown(Button, shift, Message.XPos(), Message.YPos());
 }
@@ -578,6 +602,12 @@ void TControl::WMButtonDown(TWMMouse& Message, TMouseButton Button, bool Double)
 void TControl::WMButtonUp(TWMMouse& Message, TMouseButton Button) {
   TShiftState shift;
   SetMouseButtonState(shift, Message.Keys());
+  if (Button == mbLeft && DragTracked()) {
+    // The drop's events may free this control.
+    TComponentTracker alive(this);
+    DragSession()->Release(Message.Pos());
+    if (!alive.Alive()) return;
+  }
   if (Button == mbLeft) {
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
     if (FControlState.Contains(csClicked)) {

@@ -75,6 +75,8 @@ using TKeyEvent = TMethodPtr<void(TObject*, Word&, TShiftState)>;
 using TKeyPressEvent = TMethodPtr<void(TObject*, Char&)>;
 
 // What a drag carries: the control it started from.
+class TDragSession;
+
 class TDragObject : public TObject {
   DECLARE_CLASS(TDragObject, TObject)
  public:
@@ -373,6 +375,17 @@ class TControl : public TComponent {
   void DoEndDrag(TObject* Target, Integer X, Integer Y);
   bool DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State);
   void DoDragDrop(TObject* Source, Integer X, Integer Y);
+  // Whether a left press at Client, with Shift, starts a drag while
+  // DragMode is dmAutomatic: anywhere, unless the control says otherwise.
+  // The form's TDragSession then follows the pointer until the release.
+  virtual bool DragStartsAt(TPoint Client, TShiftState Shift) const { return true; }
+  bool AutoDragStartsAt(TPoint Client, TShiftState Shift) const {
+    return FDragMode == dmAutomatic && DragStartsAt(Client, Shift);
+  }
+  // The form's drag session, while the control is on a form.
+  TDragSession* DragSession() const;
+  // A press of this control's that may drag, or its drag, is under way.
+  bool DragTracked() const;
 
  protected:
   // Asked whenever an auto-sizing control's size is computed again.

@@ -1,8 +1,8 @@
 // Drag and drop inside a form, for whatever control a drag starts from
 // (DragMode dmAutomatic): a press waits for the pointer to move a few
 // pixels, then the drag events follow the pointer over the form's
-// controls until the release drops it. The source only says where a drag
-// may start and hands on its pointer events while the session tracks it.
+// controls until the release drops it. TControl's mouse handling hands
+// the source's press, moves and release on (see TControl::DragStartsAt).
 #pragma once
 
 #include <memory>
@@ -26,6 +26,8 @@ class TDragSession {
   // Whether a press of Source's waits or its drag is on the way: its
   // pointer's moves and release then belong to the session.
   bool Tracking(const TControl& Source) const;
+  // The pointer has moved far enough: a drag, not a press, is on the way.
+  bool Dragging() const { return FActive; }
   // The pointer moved to Client: the drag starts once it moved far
   // enough, and the control under the pointer hears of it entering,
   // moving over and leaving it; the pointer shows whether it takes it.

@@ -83,7 +83,6 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       break;
     case WM_CAPTURECHANGED:
       FDragging = false;
-      if (TDragSession* session = DragSession()) session->CaptureLost(*this);
       break;
     case WM_SETFOCUS:
       FocusChanged(true);
@@ -476,11 +475,9 @@ void TCustomEdit::MouseInput(TMessage& Message) {
   switch (Message.Msg) {
     case WM_LBUTTONDOWN:
       EndComposition();
-      if (TDragSession* session = DragSession();
-          session && DragMode() == dmAutomatic && !(m.Keys() & MK_SHIFT) && DragStartsAt(m.XPos())) {
-        session->Press(*this, m.Pos());
-        break;
-      }
+      // A press that may drag the selection leaves it be (the drag
+      // session takes the press).
+      if (AutoDragStartsAt(m.Pos(), (m.Keys() & MK_SHIFT) ? TShiftState{ssShift} : TShiftState{})) break;
       MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), (m.Keys() & MK_SHIFT) != 0);
       FDragging = true;
       break;
@@ -496,24 +493,16 @@ void TCustomEdit::MouseInput(TMessage& Message) {
       FDragging = true;
       break;
     }
-    case WM_MOUSEMOVE: {
-      TDragSession* session = DragSession();
-      if (session && session->Tracking(*this)) {
-        session->Move(m.Pos());
-      } else if (FDragging) {
-        MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), true);
-      }
+    case WM_MOUSEMOVE:
+      if (FDragging && !DragTracked()) MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), true);
       break;
-    }
-    case WM_LBUTTONUP: {
+    case WM_LBUTTONUP:
       FDragging = false;
-      TDragSession* session = DragSession();
       // A click on the selection that never dragged places the caret.
-      if (session && session->Tracking(*this) && session->Release(m.Pos())) {
+      if (DragTracked() && !DragSession()->Dragging()) {
         MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), false);
       }
       break;
-    }
     case WM_RBUTTONUP: {
       TPoint screen = ClientToScreen(m.Pos());
       Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), MakeLParam(screen.X, screen.Y));
@@ -557,15 +546,10 @@ void TCustomEdit::ShowContextMenu(TMessage& Message) {
   if (alive.Alive() && command) RunCommand(*command);
 }
 
-bool TCustomEdit::DragStartsAt(Integer X) const {
-  if (!FEditText.HasSelection() || FLayout.PasswordChar()) return false;
-  const Integer at = FLayout.IndexAt(TextArea(), X, false);
+bool TCustomEdit::DragStartsAt(TPoint Client, TShiftState Shift) const {
+  if (Shift.Contains(ssShift) || !FEditText.HasSelection() || FLayout.PasswordChar()) return false;
+  const Integer at = FLayout.IndexAt(TextArea(), Client.X, false);
   return at >= FEditText.SelStart() && at < FEditText.SelEnd();
-}
-
-TDragSession* TCustomEdit::DragSession() const {
-  TCustomForm* form = ParentForm();
-  return form ? &form->DragSession() : nullptr;
 }
 
 void TCustomEdit::RunCommand(const TEditCommandInfo& Command) {

@@ -14,7 +14,6 @@
 #include "controls/Menus.h"
 #include "controls/EditText.h"
 
-class TDragSession;
 struct TEditCommandInfo;
 
 // Edit window styles: only digits may be typed.
@@ -119,6 +118,8 @@ class TCustomEdit : public TWinControl {
   virtual bool AccessibleTextIsEdited() const { return true; }
   void PaintWindow(HDC DC) override;
   void Resize() override;
+  // Only the selection drags, and only without Shift (which extends it).
+  bool DragStartsAt(TPoint Client, TShiftState Shift) const override;
 
  private:
   // Reads the text and selects as assistive technologies ask.
@@ -135,11 +136,6 @@ class TCustomEdit : public TWinControl {
   // A click ends the composition: the input method drops it.
   void EndComposition();
   void ShowContextMenu(TMessage& Message);
-  // The selection may be dragged (DragMode dmAutomatic, through the
-  // form's TDragSession): a press at X on it starts a drag.
-  bool DragStartsAt(Integer X) const;
-  // The form's drag session, while the edit is on a form.
-  TDragSession* DragSession() const;
   void RunCommand(const TEditCommandInfo& Command);
 
   void Cut();

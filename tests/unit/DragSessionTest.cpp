@@ -146,4 +146,22 @@ TEST_F(DragSessionTest, ControlsFreedByTheDragEventsAreLeftAlone) {
   EXPECT_EQ(Take(), TLog{});
 }
 
+TEST_F(DragSessionTest, AnyControlWithAutomaticDragModeDragsFromAPress) {
+  // The form's client area is the window's: the source's client (5, 5) is
+  // (15, 15) here, a's (10, 10) is (110, 20).
+  auto drag = [&] {
+    Window->MouseDown(mbLeft, 15, 15);
+    Window->MouseMove(17, 16);
+    Window->MouseMove(110, 20);
+    Window->MouseMove(112, 20);
+    Window->MouseUp(mbLeft, 112, 20);
+    return Take();
+  };
+  EXPECT_EQ(drag(), TLog{}) << "dmManual";
+  Source->SetDragMode(dmAutomatic);
+  EXPECT_EQ(drag(), (TLog{"start source", "over enter a from source", "over move a from source",
+                          "drop a from source at 12,10", "end source on a"}));
+  EXPECT_FALSE(Session().Tracking(*Source));
+}
+
 }  // namespace

@@ -61,7 +61,7 @@ TEST(EditCommandsTest, TheMenuOffersWhatTheBoxAllows) {
        {"&Undo+", "|", "Cu&t+", "&Copy+", "&Paste+", "&Delete+", "|", "Select &All+"}},
       {"read-only copies and selects only",
        {false, true, true, true, true, false},
-       {"&Undo-", "|", "Cu&t-", "&Copy-", "&Paste-", "&Delete-", "|", "Select &All+"}},
+       {"&Undo-", "|", "Cu&t-", "&Copy+", "&Paste-", "&Delete-", "|", "Select &All+"}},
       {"a password is never copied",
        {true, false, true, false, true, true},
        {"&Undo-", "|", "Cu&t-", "&Copy-", "&Paste+", "&Delete+", "|", "Select &All-"}},
