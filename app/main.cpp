@@ -22,7 +22,7 @@ bool StartDesktop(int* argc, char*** argv, const TWebOptions& Web) {
   try {
     InstallGtkBackend(argc, argv, Web);
   } catch (const Exception& e) {
-    std::fprintf(stderr, "vantrope: %s\n", ToUtf8(e.Message()).c_str());
+    WriteStderrLine(ToUtf8(e.Message()));
     return false;
   }
   return true;
@@ -35,14 +35,14 @@ int main(int argc, char** argv) {
   const TCommandLine line = ParseCommandLine(&argc, &argv, GtkOptionGroup());
   if (line.ExitStatus) {
     std::fputs(line.Output.c_str(), stdout);
-    if (!line.Error.empty()) std::fprintf(stderr, "vantrope: %s\n", line.Error.c_str());
+    if (!line.Error.empty()) WriteStderrLine(line.Error);
     return *line.ExitStatus;
   }
   const TSiteSources sources = DesktopSiteSources(line.Site);
   const TSiteChoice site = ChooseLookupSite(sources);
   const TSandboxChoice sandbox = site.Site ? ChooseWebSandbox(sources) : TSandboxChoice{};
   const std::string& error = site.Site ? sandbox.Error : site.Error;
-  if (!error.empty()) std::fprintf(stderr, "vantrope: %s\n", error.c_str());
+  if (!error.empty()) WriteStderrLine(error);
   if (!site.Site && site.Origin == TSiteOrigin::Option) return kUsageStatus;
 
   TWebOptions web;

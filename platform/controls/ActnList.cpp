@@ -1,7 +1,8 @@
 #include "controls/ActnList.h"
 
 #include <algorithm>
-#include <unordered_set>
+
+#include "core/TypInfo.h"
 
 TBasicActionLink::~TBasicActionLink() { SetAction(nullptr); }
 
@@ -102,70 +103,6 @@ TActionList::~TActionList() {
 void TActionList::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const {
   for (TCustomAction* action : FActions) {
     if (action->Owner() == Root) Proc(action);
-  }
-}
-
-TCustomAction* TControlActionLink::CustomAction() const { return dynamic_cast<TCustomAction*>(Action()); }
-
-bool TControlActionLink::IsCaptionLinked() const {
-  TCustomAction* a = CustomAction();
-  return a && FClient->Caption() == a->Caption();
-}
-
-bool TControlActionLink::IsEnabledLinked() const {
-  TCustomAction* a = CustomAction();
-  return a && FClient->Enabled() == a->Enabled();
-}
-
-bool TControlActionLink::IsHintLinked() const {
-  TCustomAction* a = CustomAction();
-  return a && FClient->Hint() == a->Hint();
-}
-
-bool TControlActionLink::IsVisibleLinked() const {
-  TCustomAction* a = CustomAction();
-  return a && FClient->Visible() == a->Visible();
-}
-
-void TControlActionLink::SetCaption(const String& Value) {
-  if (IsCaptionLinked()) FClient->SetCaption(Value);
-}
-
-void TControlActionLink::SetEnabled(bool Value) {
-  if (IsEnabledLinked()) FClient->SetEnabled(Value);
-}
-
-void TControlActionLink::SetHint(const String& Value) {
-  if (IsHintLinked()) FClient->SetHint(Value);
-}
-
-void TControlActionLink::SetVisible(bool Value) {
-  if (IsVisibleLinked()) FClient->SetVisible(Value);
-}
-
-void TControlActionLink::Change() {
-  TCustomAction* a = CustomAction();
-  if (!a) return;
-  // While a form resource is read, what it stored for the control wins:
-  // only values still at their defaults come from the action.
-  const bool defaultsOnly = FClient->ComponentState().Contains(csLoading);
-  if (!defaultsOnly || FClient->Caption().empty()) FClient->SetCaption(a->Caption());
-  if (!defaultsOnly || FClient->Enabled()) FClient->SetEnabled(a->Enabled());
-  if (!defaultsOnly || FClient->Hint().empty()) FClient->SetHint(a->Hint());
-  if (!defaultsOnly || FClient->Visible()) FClient->SetVisible(a->Visible());
-}
-
-void UpdateActions(TComponent* Form) {
-  if (!Form) return;
-  std::unordered_set<TBasicAction*> updated;
-  TComponentTracker alive(Form);
-  // OnUpdate may create or free components: walk by index and re-check.
-  for (Integer i = 0; alive.Alive() && i < Form->ComponentCount(); ++i) {
-    auto* control = dynamic_cast<TControl*>(Form->Components(i));
-    if (!control) continue;
-    TBasicAction* action = control->Action();
-    if (!action || !updated.insert(action).second) continue;
-    control->InitiateAction();
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "controls/Controls.h"
+#include "core/Classes.h"
 
 class TBasicAction;
 class TActionList;
@@ -129,32 +129,5 @@ class TActionList : public TComponent {
   friend class TCustomAction;
   std::vector<TCustomAction*> FActions;
 };
-
-// What a control shows of its action: caption, enabled, hint and visible.
-class TControlActionLink : public TActionLink {
- public:
-  explicit TControlActionLink(TControl* Client) : FClient(Client) {}
-  void SetCaption(const String& Value) override;
-  void SetEnabled(bool Value) override;
-  void SetHint(const String& Value) override;
-  void SetVisible(bool Value) override;
-  // The client shows what the action says (the control's value is not
-  // stored in a form resource then).
-  bool IsCaptionLinked() const;
-  bool IsEnabledLinked() const;
-  bool IsHintLinked() const;
-  bool IsVisibleLinked() const;
-
- protected:
-  void Change() override;
-
- private:
-  TCustomAction* CustomAction() const;
-  TControl* FClient;
-};
-
-// Updates the actions of Form's controls (each once), as the application
-// does when it goes idle.
-void UpdateActions(TComponent* Form);
 
 void RegisterActnListClasses();

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "backend/Backend.h"
-#include "controls/ActnList.h"
 #include "controls/Forms.h"
 #include "core/MessageBoxes.h"
 

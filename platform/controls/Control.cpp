@@ -1,6 +1,5 @@
 #include "controls/Controls.h"
 
-#include "controls/ActnList.h"
 #include "controls/DragSession.h"
 #include "controls/Forms.h"
 #include "controls/Menus.h"
@@ -664,4 +663,56 @@ void RegisterControlsClasses() {
       .Property("Height", &TControl::Height, &TControl::SetHeight);
   RegisterClass<TWinControl>();
   RegisterClass<TGraphicControl>();
+}
+
+// ---- TControlActionLink
+
+TCustomAction* TControlActionLink::CustomAction() const { return dynamic_cast<TCustomAction*>(Action()); }
+
+bool TControlActionLink::IsCaptionLinked() const {
+  TCustomAction* a = CustomAction();
+  return a && FClient->Caption() == a->Caption();
+}
+
+bool TControlActionLink::IsEnabledLinked() const {
+  TCustomAction* a = CustomAction();
+  return a && FClient->Enabled() == a->Enabled();
+}
+
+bool TControlActionLink::IsHintLinked() const {
+  TCustomAction* a = CustomAction();
+  return a && FClient->Hint() == a->Hint();
+}
+
+bool TControlActionLink::IsVisibleLinked() const {
+  TCustomAction* a = CustomAction();
+  return a && FClient->Visible() == a->Visible();
+}
+
+void TControlActionLink::SetCaption(const String& Value) {
+  if (IsCaptionLinked()) FClient->SetCaption(Value);
+}
+
+void TControlActionLink::SetEnabled(bool Value) {
+  if (IsEnabledLinked()) FClient->SetEnabled(Value);
+}
+
+void TControlActionLink::SetHint(const String& Value) {
+  if (IsHintLinked()) FClient->SetHint(Value);
+}
+
+void TControlActionLink::SetVisible(bool Value) {
+  if (IsVisibleLinked()) FClient->SetVisible(Value);
+}
+
+void TControlActionLink::Change() {
+  TCustomAction* a = CustomAction();
+  if (!a) return;
+  // While a form resource is read, what it stored for the control wins:
+  // only values still at their defaults come from the action.
+  const bool defaultsOnly = FClient->ComponentState().Contains(csLoading);
+  if (!defaultsOnly || FClient->Caption().empty()) FClient->SetCaption(a->Caption());
+  if (!defaultsOnly || FClient->Enabled()) FClient->SetEnabled(a->Enabled());
+  if (!defaultsOnly || FClient->Hint().empty()) FClient->SetHint(a->Hint());
+  if (!defaultsOnly || FClient->Visible()) FClient->SetVisible(a->Visible());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/Backend.h"
+#include "controls/ActnList.h"
 #include "core/Classes.h"
 #include "core/Messages.h"
 #include "core/TypInfo.h"
@@ -15,13 +16,17 @@
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
-class TBasicAction;
-class TControlActionLink;
+class TControl;
 
+// A form's frame; controls with a frame of their own (the edit) take the
+// same values, bsNone and bsSingle.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = Set<TAnchorKind>;
 
+ENUM_NAMES(TFormBorderStyle, "bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin");
 ENUM_NAMES(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom");
 ENUM_NAMES(TAnchorKind, "akLeft", "akTop", "akRight", "akBottom");
 IDENT_MAP(TCursor, {"crDefault", crDefault}, {"crNone", crNone}, {"crArrow", crArrow}, {"crCross", crCross},
@@ -157,6 +162,29 @@ class TSizeConstraints : public TPersistent {
   void Changed(Integer& Field, Integer Value);
   Integer FMaxHeight = 0, FMaxWidth = 0, FMinHeight = 0, FMinWidth = 0;
   TNotifyEvent FOnChange;
+};
+
+// What a control shows of its action: caption, enabled, hint and visible.
+class TControlActionLink : public TActionLink {
+ public:
+  explicit TControlActionLink(TControl* Client) : FClient(Client) {}
+  void SetCaption(const String& Value) override;
+  void SetEnabled(bool Value) override;
+  void SetHint(const String& Value) override;
+  void SetVisible(bool Value) override;
+  // The client shows what the action says (the control's value is not
+  // stored in a form resource then).
+  bool IsCaptionLinked() const;
+  bool IsEnabledLinked() const;
+  bool IsHintLinked() const;
+  bool IsVisibleLinked() const;
+
+ protected:
+  void Change() override;
+
+ private:
+  TCustomAction* CustomAction() const;
+  TControl* FClient;
 };
 
 class TControl : public TComponent {

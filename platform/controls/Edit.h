@@ -10,7 +10,6 @@
 #include "controls/Controls.h"
 #include "controls/EditAccessible.h"
 #include "controls/EditLayout.h"
-#include "controls/Forms.h"
 #include "controls/Menus.h"
 #include "controls/EditText.h"
 

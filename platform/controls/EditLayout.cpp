@@ -80,27 +80,6 @@ bool CutBefore(const String& S, Integer B) {
 Integer Pixels(Int64 Units) { return static_cast<Integer>((Units + PANGO_SCALE / 2) >> 10); }
 Integer PixelsUp(Int64 Units) { return static_cast<Integer>((Units + PANGO_SCALE - 1) >> 10); }
 
-// The UTF-8 offset of every UTF-16 position of S (the two halves of a pair
-// share one); a lone surrogate takes three bytes, as U+FFFD in ToUtf8.
-std::vector<int> ByteOffsets(std::u16string_view S) {
-  std::vector<int> bytes(S.size() + 1, 0);
-  int at = 0;
-  for (std::size_t i = 0; i < S.size();) {
-    bytes[i] = at;
-    if (StartsPair(S, i)) {
-      bytes[i + 1] = at;
-      at += 4;
-      i += 2;
-    } else {
-      const char32_t c = S[i];
-      at += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-      ++i;
-    }
-  }
-  bytes[S.size()] = at;
-  return bytes;
-}
-
 PangoAttribute* Ranged(PangoAttribute* Attribute, int Start, int End) {
   Attribute->start_index = static_cast<guint>(Start);
   Attribute->end_index = static_cast<guint>(End);
@@ -222,7 +201,7 @@ TEditLayout::TLine::TPart TEditLayout::TLine::LayOut(Integer From, Integer To, H
   const String part = Text.Part(static_cast<std::size_t>(From), static_cast<std::size_t>(To));
   const Integer n = To - From;
   const std::string utf8 = ToUtf8(part);
-  const std::vector<int> bytes = ByteOffsets(part);
+  const std::vector<int> bytes = Utf8Offsets(part);
   TGObjectPtr<PangoLayout> layout = MakeLayout(TextContext(nullptr), utf8, Font, nullptr);
   PangoRectangle logical;
   pango_layout_get_extents(layout.get(), nullptr, &logical);
@@ -634,7 +613,7 @@ void TEditLayout::Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF
     std::vector<int> bytes;
     for (const TMarked& m : marked) {
       if (m.To <= from || m.From >= to || m.From == m.To) continue;
-      if (!marks) bytes = ByteOffsets(text);
+      if (!marks) bytes = Utf8Offsets(text);
       marks = true;
       pango_attr_list_insert(attrs.get(), Ranged(m.Make(selected),
                                                  bytes[static_cast<std::size_t>(std::max(m.From, from) - from)],

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <unordered_set>
 #include <utility>
 
 #include "controls/DragSession.h"
 #include "controls/NativeBridge.h"
-#include "controls/WinApi.h"
 #include "core/TypInfo.h"
 
 namespace {
@@ -520,6 +520,20 @@ void TCustomForm::SetMouseControl(TControl* Control) {
   if (Control) Control->FreeNotification(this);
   if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
   if (Control && FMouseControl == Control) Control->Perform(CM_MOUSEENTER, 0, 0);
+}
+
+void UpdateActions(TComponent* Form) {
+  if (!Form) return;
+  std::unordered_set<TBasicAction*> updated;
+  TComponentTracker alive(Form);
+  // OnUpdate may create or free components: walk by index and re-check.
+  for (Integer i = 0; alive.Alive() && i < Form->ComponentCount(); ++i) {
+    auto* control = dynamic_cast<TControl*>(Form->Components(i));
+    if (!control) continue;
+    TBasicAction* action = control->Action();
+    if (!action || !updated.insert(action).second) continue;
+    control->InitiateAction();
+  }
 }
 
 void RegisterFormsClasses() {

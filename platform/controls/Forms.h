@@ -15,8 +15,6 @@
 class TDragSession;
 class TNativeBridge;
 
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-using TBorderStyle = TFormBorderStyle;
 enum TPosition {
   poDesigned,
   poDefault,
@@ -30,7 +28,6 @@ enum TPosition {
 enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsActivated };
 using TFormState = Set<TFormStateItem>;
 
-ENUM_NAMES(TFormBorderStyle, "bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin");
 ENUM_NAMES(TWindowState, "wsNormal", "wsMinimized", "wsMaximized");
 ENUM_NAMES(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
            "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter");
@@ -178,5 +175,9 @@ class TForm : public TCustomForm {
  public:
   using TCustomForm::TCustomForm;
 };
+
+// Updates the actions of Form's controls (each once), as the application
+// does when it goes idle.
+void UpdateActions(TComponent* Form);
 
 void RegisterFormsClasses();

@@ -3,6 +3,7 @@
 #include <libintl.h>
 
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -57,3 +58,5 @@ std::string TranslateFormat(const char* Template, std::initializer_list<std::str
   }
   return out;
 }
+
+void WriteStderrLine(const std::string& Line) { std::fprintf(stderr, "vantrope: %s\n", Line.c_str()); }

@@ -26,3 +26,7 @@ const char* Translate(const char* Msgid);
 // and "%%" by "%". Anything else after a "%" is kept as it is, so that a
 // faulty translation shows up as text rather than reading past the Args.
 std::string TranslateFormat(const char* Template, std::initializer_list<std::string_view> Args);
+
+// Line, a message in the user's language, on stderr as the program's own:
+// "vantrope: " before it and a newline after it.
+void WriteStderrLine(const std::string& Line);

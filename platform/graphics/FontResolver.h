@@ -4,9 +4,12 @@
 // Pango context that every text measurement and drawing goes through.
 #pragma once
 
+#include <cairo.h>
+
 #include <string>
 
-#include "graphics/WinGdi.h"
+#include "core/Types.h"
+#include "graphics/GdiObject.h"
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoContext PangoContext;

@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/Resources.h"
 #include "graphics/FontResolver.h"
-#include "graphics/PngImage.h"
 
 namespace {
 
@@ -342,39 +340,5 @@ void RegisterGraphicsClasses() {
       .Property("Color", &TPen::Color, &TPen::SetColor, clBlack)
       .Property("Style", &TPen::Style, &TPen::SetStyle, psSolid)
       .Property("Width", &TPen::Width, &TPen::SetWidth, 1);
-  RegisterClass<TPicture>().Custom(
-      "Data",
-      [](TPicture* Picture, const TValue& Value, TReadContext& Context) {
-        const String* name = std::get_if<String>(&Value);
-        if (!name) typinfo_detail::BadValue("a picture file name in quotes");
-        if (const TGraphic* decoded = Context.FindPicture(*name)) {
-          Picture->SetGraphic(decoded);
-          return;
-        }
-        std::vector<std::uint8_t> data = Context.LoadData(*name);
-        try {
-          Picture->LoadFromData(data, *name);
-        } catch (const Exception& e) {
-          throw Exception(u"picture '" + *name + u"': " + e.Message());
-        }
-        // The same picture drawn for higher device scales, where there is one.
-        if (auto* png = dynamic_cast<TPngImage*>(Picture->Graphic())) {
-          for (Integer scale : {2, 3}) {
-            const String scaledName = ScaledResourceName(*name, scale);
-            auto scaled = Context.FindData(scaledName);
-            if (!scaled) continue;
-            try {
-              png->LoadScaledFromData(scale, *scaled);
-            } catch (const Exception& e) {
-              throw Exception(u"picture '" + scaledName + u"': " + e.Message());
-            }
-          }
-        }
-        if (TGraphic* graphic = Picture->Graphic()) Context.KeepPicture(*name, *graphic);
-      },
-      [](TPicture* Picture) -> std::optional<TValue> {
-        TGraphic* graphic = Picture->Graphic();
-        if (!graphic || graphic->SourceName().empty()) return std::nullopt;
-        return TValue(graphic->SourceName());
-      });
+  RegisterPictureClass();
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/Resources.h"
 #include "graphics/PngDecoder.h"
 #include "graphics/PngImage.h"
 
@@ -220,4 +221,44 @@ void TPicture::Assign(TPersistent* Source) {
   } else {
     inherited::Assign(Source);
   }
+}
+
+// ---- Registration
+
+void RegisterPictureClass() {
+  RegisterClass<TPicture>().Custom(
+      "Data",
+      [](TPicture* Picture, const TValue& Value, TReadContext& Context) {
+        const String* name = std::get_if<String>(&Value);
+        if (!name) typinfo_detail::BadValue("a picture file name in quotes");
+        if (const TGraphic* decoded = Context.FindPicture(*name)) {
+          Picture->SetGraphic(decoded);
+          return;
+        }
+        std::vector<std::uint8_t> data = Context.LoadData(*name);
+        try {
+          Picture->LoadFromData(data, *name);
+        } catch (const Exception& e) {
+          throw Exception(u"picture '" + *name + u"': " + e.Message());
+        }
+        // The same picture drawn for higher device scales, where there is one.
+        if (auto* png = dynamic_cast<TPngImage*>(Picture->Graphic())) {
+          for (Integer scale : {2, 3}) {
+            const String scaledName = ScaledResourceName(*name, scale);
+            auto scaled = Context.FindData(scaledName);
+            if (!scaled) continue;
+            try {
+              png->LoadScaledFromData(scale, *scaled);
+            } catch (const Exception& e) {
+              throw Exception(u"picture '" + scaledName + u"': " + e.Message());
+            }
+          }
+        }
+        if (TGraphic* graphic = Picture->Graphic()) Context.KeepPicture(*name, *graphic);
+      },
+      [](TPicture* Picture) -> std::optional<TValue> {
+        TGraphic* graphic = Picture->Graphic();
+        if (!graphic || graphic->SourceName().empty()) return std::nullopt;
+        return TValue(graphic->SourceName());
+      });
 }

@@ -167,3 +167,8 @@ class TPicture : public TPersistent {
   std::unique_ptr<TGraphic> FGraphic;
   TNotifyEvent FOnChange;
 };
+
+// Registers TPicture for form resources (RegisterGraphicsClasses does):
+// its Data names a picture file, read with its drawings for higher device
+// scales where the resources have them.
+void RegisterPictureClass();

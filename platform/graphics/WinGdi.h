@@ -3,13 +3,9 @@
 // text drawn and measured with the context's selected font and colours.
 #pragma once
 
-#include <cstdint>
-
 #include "core/Types.h"
 #include "graphics/DeviceContext.h"
-
-// A colour as 0x00BBGGRR.
-using COLORREF = std::uint32_t;
+#include "graphics/GdiObject.h"
 
 constexpr COLORREF RGB(Byte R, Byte G, Byte B) {
   return static_cast<COLORREF>(R) | (static_cast<COLORREF>(G) << 8) | (static_cast<COLORREF>(B) << 16);
@@ -56,21 +52,9 @@ enum : int {
 // palette); 0 for an index that names none.
 COLORREF GetSysColor(int Index);
 
-// GDI objects. Brushes are made by CreateSolidBrush and freed with
-// DeleteObject; fonts come from TFont::Handle and live as long as the
+// GDI objects (GdiObject.h). Brushes are made by CreateSolidBrush and freed
+// with DeleteObject; fonts come from TFont::Handle and live as long as the
 // program (they are shared by every font with the same attributes).
-struct TGdiObject {
-  virtual ~TGdiObject() = default;
-};
-struct TGdiBrush : TGdiObject {
-  explicit TGdiBrush(COLORREF AColor) : Color(AColor) {}
-  COLORREF Color;
-};
-struct TGdiFont;
-using HGDIOBJ = TGdiObject*;
-using HBRUSH = TGdiBrush*;
-using HFONT = TGdiFont*;
-
 // A system colour passed by its TColor value (0xFF0000nn) is resolved.
 HBRUSH CreateSolidBrush(COLORREF Color);
 // Frees a brush; false for nullptr or a shared font (which stays alive).

@@ -111,14 +111,6 @@ def changes(before, after):
     return sorted(p for p in set(before) | set(after) if before.get(p) != after.get(p))
 
 
-def block_top(s, shot, x, colour):
-    pixels = s.pixels(shot)
-    for y in range(pixels.height):
-        if pixels.at(x, y) == colour:
-            return y
-    raise Failure("no block of colour %r on screen (%s)" % (colour, shot))
-
-
 def program_windows(s):
     return s.x(["xdotool", "search", "--onlyvisible", "--pid", str(s.program.pid)], check=False).split()
 
@@ -184,8 +176,8 @@ def phases(s, site, port):
     shot = s.screenshot("page")
     x, y, w, h = s.geometry()
     column = x + w // 2
-    link = block_top(s, shot, column, LINK) + HEIGHT // 2
-    broken = block_top(s, shot, column, BROKEN) + HEIGHT // 2
+    link = s.block_top(shot, column, LINK) + HEIGHT // 2
+    broken = s.block_top(shot, column, BROKEN) + HEIGHT // 2
     s.click(column, link)
     save_dialog(s)
     time.sleep(1.5)

@@ -14,7 +14,7 @@ import os
 import sys
 import time
 
-from xsession import Failure, Session, Site, expect, script_main, site_option, wait_until
+from xsession import Session, Site, expect, script_main, site_option, wait_until
 
 BLOCKS = [  # (colour, element), stacked from the page's top
     ((255, 0, 0), '<a target="_blank" href="file://%(note)s">file</a>'),
@@ -46,14 +46,6 @@ def also_handle(s, types):
         f.write("".join("%s=record-url.desktop\n" % t for t in types))
 
 
-def block_top(s, shot, x, colour):
-    pixels = s.pixels(shot)
-    for y in range(pixels.height):
-        if pixels.at(x, y) == colour:
-            return y
-    raise Failure("no block of colour %r on screen (%s)" % (colour, shot))
-
-
 def run(program, out, port):
     site = Site(port)
     try:
@@ -73,7 +65,7 @@ def run(program, out, port):
             shot = s.screenshot("links")
             x, y, w, h = s.geometry()
             column = x + w // 2
-            top = block_top(s, shot, column, BLOCKS[0][0])
+            top = s.block_top(shot, column, BLOCKS[0][0])
             for i in range(4):
                 s.click(column, top + i * HEIGHT + HEIGHT // 2)
                 time.sleep(0.5)
@@ -85,7 +77,7 @@ def run(program, out, port):
             expect(line in log, "stderr says: %s%s" % (line, "" if line in log else " (%r)" % log[-600:]))
             expect("evil/opened" not in log and "evil/same" not in log, "and holds back the others")
             shot = s.screenshot("links-refused")
-            expect(block_top(s, shot, column, BLOCKS[0][0]) == top, "the page stays where it was")
+            expect(s.block_top(shot, column, BLOCKS[0][0]) == top, "the page stays where it was")
             s.click(column, top + 4 * HEIGHT + HEIGHT // 2)
             wait_until(s.opened, 10, "the http link reaches the default browser")
             expect(s.opened() == ["http://127.0.0.1:%d/out" % port], "exactly its address (%r)" % s.opened())

@@ -345,6 +345,14 @@ class Session:
                              timeout=20, check=True).stdout
         return Pixels(ppm)
 
+    def block_top(self, path, x, colour):
+        """The topmost row of a screenshot where column x has colour."""
+        pixels = self.pixels(path)
+        for y in range(pixels.height):
+            if pixels.at(x, y) == colour:
+                return y
+        raise Failure("no block of colour %r on screen (%s)" % (colour, path))
+
     def pixel(self, path, x, y):
         out = self.x(["convert", path, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "txt:-"])
         m = re.search(r"\((\d+),(\d+),(\d+)", out.splitlines()[-1])

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backend/gtk/GtkGuard.h"
+#include "core/Utf16.h"
 
 namespace {
 
@@ -13,21 +14,11 @@ constexpr const char* TreeKey = "vantrope-accessible-tree";
 
 // ATK counts characters (code points); the platform counts UTF-16 units.
 gint ToChars(const String& Text, Integer Units) {
-  gint chars = 0;
-  for (Integer i = 0; i < Units && i < static_cast<Integer>(Text.size()); ++i) {
-    if ((Text[i] & 0xFC00) != 0xDC00) ++chars;
-  }
-  return chars;
+  return static_cast<gint>(CodePointsBefore(Text, static_cast<std::size_t>(std::max<Integer>(Units, 0))));
 }
 
 Integer ToUnits(const String& Text, gint Chars) {
-  Integer units = 0;
-  const auto size = static_cast<Integer>(Text.size());
-  while (Chars > 0 && units < size) {
-    units += ((Text[units] & 0xFC00) == 0xD800 && units + 1 < size) ? 2 : 1;
-    --Chars;
-  }
-  return units;
+  return static_cast<Integer>(UnitOfCodePoint(Text, static_cast<std::size_t>(std::max<gint>(Chars, 0))));
 }
 
 AtkRole RoleOf(const TAccessibleNode& Node) {

@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <clocale>
-#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "backend/gtk/GtkCacheHome.h"
@@ -77,7 +77,7 @@ TGtkBackend::~TGtkBackend() {
 }
 
 std::unique_ptr<TNativeWindow> TGtkBackend::CreateWindow(INativeWindowSink& Sink) {
-  return std::make_unique<TGtkWindow>(Sink, *this);
+  return std::make_unique<TGtkWindow>(Sink, *FWebSession, [this](const String& Uri) { return ShellOpen(Uri); });
 }
 
 TSize TGtkBackend::ScreenSize() {
@@ -136,10 +136,8 @@ bool TGtkBackend::ShellOpen(const String& Uri) {
   RestoreCacheHome(context.get());
   const bool launched = g_app_info_launch_default_for_uri(ToUtf8(Uri).c_str(), context.get(), &error);
   if (launched) return true;
-  std::fprintf(stderr, "vantrope: %s\n",
-               TranslateFormat("cannot open %1$s: %2$s",
-                               {ToUtf8(Uri), error ? error->message : Translate("no reason given")})
-                   .c_str());
+  WriteStderrLine(TranslateFormat("cannot open %1$s: %2$s",
+                                  {ToUtf8(Uri), error ? error->message : Translate("no reason given")}));
   if (error) g_error_free(error);
   return false;
 }
@@ -171,8 +169,9 @@ void TGtkBackend::SetApplicationIcon(const std::vector<std::vector<std::uint8_t>
     if (icon) {
       icons = g_list_append(icons, g_object_ref(icon));
     } else {
-      std::fprintf(stderr, "vantrope: application icon %zu is not a usable PNG image: %s\n", i + 1,
-                   error ? error->message : "no picture in it");
+      WriteStderrLine(
+          TranslateFormat("application icon %1$s is not a usable PNG image: %2$s",
+                          {std::to_string(i + 1), error ? error->message : Translate("no picture in it")}));
     }
     if (error) g_error_free(error);
   }

@@ -1,6 +1,6 @@
 #include "backend/gtk/GtkBlockedPage.h"
 
-#include <algorithm>
+#include "backend/gtk/GtkOverlayPlace.h"
 
 namespace {
 constexpr const char* BlockedPageKey = "vantrope-blocked-page";
@@ -44,10 +44,7 @@ TGtkBlockedPage::~TGtkBlockedPage() {
 bool TGtkBlockedPage::Place(GtkWidget* Child, GdkRectangle& Allocation) {
   auto* self = static_cast<TGtkBlockedPage*>(g_object_get_data(G_OBJECT(Child), BlockedPageKey));
   if (!self) return false;
-  GtkRequisition minimum;
-  gtk_widget_get_preferred_size(Child, &minimum, nullptr);
-  Allocation = {self->FBounds.Left, self->FBounds.Top, std::max(self->FBounds.Width(), minimum.width),
-                std::max(self->FBounds.Height(), minimum.height)};
+  Allocation = OverlayAllocation(Child, self->FBounds);
   return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -56,7 +55,7 @@ void Report(TGtkWebView* View, const std::string& Line) {
   if (View)
     View->ReportFromPage(Translate("refused downloads"), Line);
   else
-    std::fprintf(stderr, "vantrope: %s\n", Line.c_str());
+    WriteStderrLine(Line);
 }
 }  // namespace
 
@@ -247,7 +246,7 @@ void TGtkDownload::RemovePartial() {
 }
 
 void TGtkDownload::Tell(const std::string& Text, bool Failure) {
-  if (Failure) std::fprintf(stderr, "vantrope: %s\n", Text.c_str());
+  if (Failure) WriteStderrLine(Text);
   if (TGtkWebView* view = View()) view->ShowNotice(Text);
 }
 

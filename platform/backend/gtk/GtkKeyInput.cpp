@@ -5,6 +5,7 @@
 
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkKeys.h"
+#include "core/Utf16.h"
 #include "core/Messages.h"
 
 TGtkKeyInput::TGtkKeyInput(GtkWidget* Window, INativeWindowSink& Sink)
@@ -162,9 +163,6 @@ void TGtkKeyInput::SendPreedit() {
   g_free(text);
   FComposing = !utf8.empty();
   // The cursor counts characters; the form counts UTF-16 units.
-  const char* end =
-      g_utf8_offset_to_pointer(utf8.c_str(), std::clamp<glong>(cursor, 0, g_utf8_strlen(utf8.c_str(), -1)));
-  Integer cursor16 =
-      static_cast<Integer>(FromUtf8(std::string_view(utf8.c_str(), end - utf8.c_str())).size());
-  FSink.NativeImePreedit(FromUtf8(utf8), cursor16);
+  const String preedit = FromUtf8(utf8);
+  FSink.NativeImePreedit(preedit, static_cast<Integer>(UnitOfCodePoint(preedit, std::max<gint>(cursor, 0))));
 }

@@ -4,7 +4,6 @@
 
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkWebKit.h"
-#include "backend/gtk/GtkWebView.h"
 #include "core/Translate.h"
 
 namespace {
@@ -12,7 +11,7 @@ namespace {
 constexpr std::chrono::seconds CancelQuiet{30};
 }  // namespace
 
-TGtkPagePrint::TGtkPagePrint(TGtkWebView& Owner, GtkWidget* View) : FOwner(Owner), FView(View) {
+TGtkPagePrint::TGtkPagePrint(IPagePrintSink& Owner, GtkWidget* View) : FOwner(Owner), FView(View) {
   ConnectSignal<&TGtkPagePrint::Requested, TRUE>(FView, "print", this);
 }
 
@@ -42,7 +41,7 @@ bool TGtkPagePrint::Refused() {
     why = Translate("ignoring the page's print request: the print dialog is open");
   } else if (FCancelled && TClock::now() - *FCancelled < CancelQuiet) {
     why = Translate("ignoring the page's print request: the print dialog was cancelled a moment ago");
-  } else if (!FOwner.TakeUserAction(TGtkWebView::TUserAsk::Print)) {
+  } else if (!FOwner.TakePrintAction()) {
     why = Translate("ignoring the page's print request: it did not come from a click or key in the page");
   }
   if (why) FOwner.ReportFromPage(Translate("ignored print requests"), why);

@@ -11,14 +11,26 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "graphics/Handles.h"
 
-class TGtkWebView;
+// What the print dialog asks of the page it prints for.
+class IPagePrintSink {
+ public:
+  // Whether a click or key in the page allows printing now; one that
+  // does is used up.
+  virtual bool TakePrintAction() = 0;
+  // A line on stderr that the page caused (see TPageReports).
+  virtual void ReportFromPage(const std::string& Kind, std::string Line) = 0;
+
+ protected:
+  ~IPagePrintSink() = default;
+};
 
 class TGtkPagePrint {
  public:
-  TGtkPagePrint(TGtkWebView& Owner, GtkWidget* View);
+  TGtkPagePrint(IPagePrintSink& Owner, GtkWidget* View);
   ~TGtkPagePrint();
   TGtkPagePrint(const TGtkPagePrint&) = delete;
   TGtkPagePrint& operator=(const TGtkPagePrint&) = delete;
@@ -33,7 +45,7 @@ class TGtkPagePrint {
   void Answered(gint Response);
   void CloseDialog();
 
-  TGtkWebView& FOwner;
+  IPagePrintSink& FOwner;
   GtkWidget* FView;
   GtkWidget* FDialog = nullptr;
   TGObjectPtr<WebKitPrintOperation> FOperation;

@@ -3,10 +3,8 @@
 #include <glib.h>
 
 #include <mutex>
-#include <thread>
-#include <vector>
 
-#include "backend/gtk/GtkGuard.h"
+#include "backend/gtk/GtkBackgroundJob.h"
 #include "core/Translate.h"
 
 namespace {
@@ -54,45 +52,11 @@ std::string Check() {
 
 void RunCheck() { gProblem = Check(); }
 
-// The checking thread, joined when the program ends so that it never runs
-// on while the process is torn down.
-struct TChecker {
-  std::thread Thread;
-  ~TChecker() {
-    if (Thread.joinable()) Thread.join();
-  }
-};
-TChecker gChecker;
-
-// Main loop only.
-struct TWaiter {
-  std::weak_ptr<int> Alive;
-  std::function<void()> Done;
-};
-std::vector<TWaiter> gWaiters;
-bool gChecked = false;
-
-gboolean CheckOver(gpointer) {
-  gChecked = true;
-  std::vector<TWaiter> waiters;
-  waiters.swap(gWaiters);
-  for (TWaiter& w : waiters) {
-    if (!w.Alive.expired()) GuardCallback("sandbox checked", w.Done);
-  }
-  return G_SOURCE_REMOVE;
-}
+TGtkBackgroundJob gChecker("sandbox checked", [] { std::call_once(gCheckOnce, RunCheck); });
 }  // namespace
 
 void CheckWebSandboxInBackground(std::weak_ptr<int> Alive, std::function<void()> Done) {
-  gWaiters.push_back({std::move(Alive), std::move(Done)});
-  if (gChecked) {
-    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, CheckOver, nullptr, nullptr);
-  } else if (!gChecker.Thread.joinable()) {
-    gChecker.Thread = std::thread([] {
-      std::call_once(gCheckOnce, RunCheck);
-      g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, CheckOver, nullptr, nullptr);
-    });
-  }
+  gChecker.WhenOver(std::move(Alive), std::move(Done));
 }
 
 const std::string& WebSandboxProblem() {

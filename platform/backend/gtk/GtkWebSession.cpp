@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -61,11 +60,10 @@ bool TGtkWebSession::MakeDataFolders(const std::string& Data, const std::string&
   for (const std::string& folder : {Data, Cache}) {
     const std::string problem = MakePrivateFolder(folder);
     if (problem.empty()) continue;
-    std::fprintf(stderr, "vantrope: %s\n",
-                 TranslateFormat("cannot keep web data in %1$s (%2$s); logins made here last only until this "
-                                 "window closes",
-                                 {folder, problem})
-                     .c_str());
+    WriteStderrLine(
+        TranslateFormat("cannot keep web data in %1$s (%2$s); logins made here last only until this "
+                        "window closes",
+                        {folder, problem}));
     return false;
   }
   return true;
@@ -93,17 +91,15 @@ WebKitWebContext* TGtkWebSession::KeptDataContext() {
   if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (fd >= 0) {
       close(fd);
-      std::fprintf(stderr, "vantrope: %s\n",
-                   TranslateFormat("another instance is using the kept web data in %1$s; logins made here last "
-                                   "only until this window closes",
-                                   {data})
-                       .c_str());
+      WriteStderrLine(
+          TranslateFormat("another instance is using the kept web data in %1$s; logins made here last "
+                          "only until this window closes",
+                          {data}));
     } else {
-      std::fprintf(stderr, "vantrope: %s\n",
-                   TranslateFormat("cannot keep web data in %1$s (%2$s); logins made here last only until this "
-                                   "window closes",
-                                   {data, std::strerror(error)})
-                       .c_str());
+      WriteStderrLine(
+          TranslateFormat("cannot keep web data in %1$s (%2$s); logins made here last only until this "
+                          "window closes",
+                          {data, std::strerror(error)}));
     }
     return nullptr;
   }
@@ -142,7 +138,7 @@ std::optional<std::string> TGtkWebSession::Unavailable() {
       "on this system (%1$s). To show pages without it, put Sandbox=false in group [Web] of %2$s and start "
       "the program again.",
       {problem, FOptions.SettingsFile});
-  if (!std::exchange(FSandboxReported, true)) std::fprintf(stderr, "vantrope: %s\n", message.c_str());
+  if (!std::exchange(FSandboxReported, true)) WriteStderrLine(message);
   return message;
 }
 

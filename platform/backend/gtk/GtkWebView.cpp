@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 
 #include "backend/gtk/GtkGuard.h"
+#include "backend/gtk/GtkOverlayPlace.h"
 #include "backend/gtk/GtkWebKit.h"
 #include "core/Translate.h"
 #include "web/MailAddress.h"
@@ -41,8 +41,10 @@ constexpr std::chrono::seconds ActionSpan{60};
 constexpr std::chrono::seconds DownloadFresh{30};
 }  // namespace
 
-TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
-    : FView(std::move(View)),
+TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View,
+                         std::function<bool(const String& Uri)> OpenOnDesktop)
+    : FOpenOnDesktop(std::move(OpenOnDesktop)),
+      FView(std::move(View)),
       FLine(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()))),
       FRestarts(RestartLimit, RestartSpan),
       FLaunches(ActionFresh, ActionsPerMinute, ActionSpan),
@@ -75,7 +77,7 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View)
   gtk_overlay_add_overlay(Overlay, FLine.get());
   gtk_overlay_set_overlay_pass_through(Overlay, FLine.get(), TRUE);
   FNotice = std::make_unique<TGtkNotice>(Overlay);
-  FPrint = std::make_unique<TGtkPagePrint>(*this, FView.get());
+  FPrint = std::make_unique<TGtkPagePrint>(static_cast<IPagePrintSink&>(*this), FView.get());
   FResponsiveness = std::make_unique<TGtkResponsiveness>(FView.get(), [this] { Hung(); });
 }
 
@@ -112,10 +114,7 @@ bool TGtkWebView::Place(GtkWidget* Child, GdkRectangle& Allocation) {
   }
   auto* self = static_cast<TGtkWebView*>(g_object_get_data(G_OBJECT(Child), ViewKey));
   if (!self) return false;
-  GtkRequisition minimum;
-  gtk_widget_get_preferred_size(Child, &minimum, nullptr);
-  Allocation = {self->FBounds.Left, self->FBounds.Top, std::max(self->FBounds.Width(), minimum.width),
-                std::max(self->FBounds.Height(), minimum.height)};
+  Allocation = OverlayAllocation(Child, self->FBounds);
   return true;
 }
 
@@ -272,10 +271,8 @@ bool TGtkWebView::TlsFailed(const char* Uri, GTlsCertificate*, GTlsCertificateFl
 }
 
 void TGtkWebView::ShowFailure(TWebFailure Failure, const char* Uri, const std::string& Reason) {
-  std::fprintf(
-      stderr, "vantrope: %s\n",
-      TranslateFormat("%1$s could not be shown: %2$s", {Uri ? AddressForLine(Uri) : Translate("the page"), Reason})
-          .c_str());
+  WriteStderrLine(TranslateFormat("%1$s could not be shown: %2$s",
+                                  {Uri ? AddressForLine(Uri) : Translate("the page"), Reason}));
   LeaveFailurePage();
   const TWebKit& webkit = WebKit();
   FRetryScript = webkit.user_script_new_for_world(WebRetryScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -357,8 +354,7 @@ void TGtkWebView::Crashed(WebKitWebProcessTerminationReason Reason) {
   }
   if (FRestarts.Take(TRestartBudget::TClock::now())) {
     // A dead page would leave a blank area: load it again.
-    std::fprintf(stderr, "vantrope: %s\n",
-                 TranslateFormat("the web page's process ended (%1$s); reloading", {reason}).c_str());
+    WriteStderrLine(TranslateFormat("the web page's process ended (%1$s); reloading", {reason}));
     WebKit().web_view_reload(View());
     return;
   }
@@ -423,7 +419,7 @@ void TGtkWebView::OpenOutside(WebKitNavigationAction* Action) {
     return;
   }
   // A mail program takes more than a message from its address's fields.
-  Backend().ShellOpen(FromUtf8(WebAddressScheme(uri) == "mailto" ? MailtoForDesktop(uri) : std::string(uri)));
+  FOpenOnDesktop(FromUtf8(WebAddressScheme(uri) == "mailto" ? MailtoForDesktop(uri) : std::string(uri)));
 }
 
 bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type) {
@@ -468,11 +464,11 @@ void TGtkWebView::UserActed() {
 }
 
 void TGtkWebView::ReportFromPage(const std::string& Kind, std::string Line) {
-  if (auto line = FReports.Report(Kind, std::move(Line))) std::fprintf(stderr, "vantrope: %s\n", line->c_str());
+  if (auto line = FReports.Report(Kind, std::move(Line))) WriteStderrLine(*line);
 }
 
 void TGtkWebView::PageLeft() {
-  for (const std::string& line : FReports.PageLeft()) std::fprintf(stderr, "vantrope: %s\n", line.c_str());
+  for (const std::string& line : FReports.PageLeft()) WriteStderrLine(line);
 }
 
 bool TGtkWebView::TakeUserAction(TUserAsk What) {

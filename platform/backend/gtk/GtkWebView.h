@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,11 +19,13 @@
 #include "web/RestartBudget.h"
 #include "web/WebFailurePage.h"
 
-class TGtkWebView : public TNativeWebView {
+class TGtkWebView : public TNativeWebView, private IPagePrintSink {
  public:
   // Lays View (a WebKitWebView) over Overlay's canvas, hidden until
-  // SetVisible and its first page (see Shown).
-  TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View);
+  // SetVisible and its first page (see Shown). A link the page hands to the
+  // desktop goes to OpenOnDesktop.
+  TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View,
+              std::function<bool(const String& Uri)> OpenOnDesktop);
   ~TGtkWebView() override;
   TGtkWebView(const TGtkWebView&) = delete;
   TGtkWebView& operator=(const TGtkWebView&) = delete;
@@ -47,7 +50,7 @@ class TGtkWebView : public TNativeWebView {
   bool TakeUserAction(TUserAsk What);
   // A line on stderr that the page caused (see TPageReports): Kind says
   // what such lines report, as the page's summary counts them.
-  void ReportFromPage(const std::string& Kind, std::string Line);
+  void ReportFromPage(const std::string& Kind, std::string Line) override;
   // A download of the page's under way: the progress line shows it at
   // Progress (0..1) while no page loads, until it ends.
   void ShowDownloadProgress(double Progress);
@@ -56,6 +59,7 @@ class TGtkWebView : public TNativeWebView {
   void ShowNotice(const std::string& Text) { FNotice->Show(Text); }
 
  private:
+  bool TakePrintAction() override { return TakeUserAction(TUserAsk::Print); }
   void LoadChanged(WebKitLoadEvent Event);
   // A new view stays off screen until its first page has committed (or
   // failed, or for FirstPageWaitMs at most): on screen earlier, the page's
@@ -122,6 +126,7 @@ class TGtkWebView : public TNativeWebView {
 
   WebKitWebView* View() const;
 
+  const std::function<bool(const String& Uri)> FOpenOnDesktop;
   TGObjectPtr<GtkWidget> FView;
   TGObjectPtr<GtkWidget> FLine;
   bool FLoading = false;

@@ -12,7 +12,6 @@
 #endif
 
 #include "backend/gtk/GtkAccessible.h"
-#include "backend/gtk/GtkBackend.h"
 #include "backend/gtk/GtkDesktopSettings.h"
 #include "backend/gtk/GtkDialogs.h"
 #include "backend/gtk/GtkGuard.h"
@@ -188,9 +187,11 @@ bool OnWayland(GtkWidget* Widget) {
 }  // namespace
 
 
-TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend)
+TGtkWindow::TGtkWindow(INativeWindowSink& Sink, TGtkWebSession& WebSession,
+                       std::function<bool(const String& Uri)> OpenOnDesktop)
     : FSink(Sink),
-      FBackend(Backend),
+      FWebSession(WebSession),
+      FOpenOnDesktop(std::move(OpenOnDesktop)),
       FWindow(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL)))),
       FOverlay(GTK_WIDGET(g_object_ref_sink(gtk_overlay_new()))),
       FCanvas(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()))) {
@@ -476,16 +477,16 @@ std::unique_ptr<TNativeWebView> TGtkWindow::CreateWebView() {
   // Its menus, tooltips and dialogs are GTK's, and its processes start with
   // our environment, which must no longer name the stand-in theme.
   LoadDesktopTheme();
-  if (auto problem = FBackend.WebSession().Unavailable())
+  if (auto problem = FWebSession.Unavailable())
     return std::make_unique<TGtkBlockedPage>(GTK_OVERLAY(FOverlay.get()), *problem);
-  return std::make_unique<TGtkWebView>(GTK_OVERLAY(FOverlay.get()), FBackend.WebSession().TakeView());
+  return std::make_unique<TGtkWebView>(GTK_OVERLAY(FOverlay.get()), FWebSession.TakeView(), FOpenOnDesktop);
 }
 
 void TGtkWindow::PreloadWebView() {
   // Queued ahead of the engine's own idle steps, so it is in before the
   // view they make, without holding up the key press that asked for it.
   LoadDesktopThemeWhenIdle();
-  FBackend.WebSession().PrepareView();
+  FWebSession.PrepareView();
 }
 
 gboolean TGtkWindow::PlaceChild(GtkWidget* Child, GdkRectangle* Allocation) {

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -12,12 +13,15 @@
 #include "graphics/Handles.h"
 
 class TGtkAccessibleTree;
-class TGtkBackend;
+class TGtkWebSession;
 class TGtkKeyInput;
 
 class TGtkWindow : public TNativeWindow {
  public:
-  TGtkWindow(INativeWindowSink& Sink, TGtkBackend& Backend);
+  // Its web views come from WebSession and open what they hand to the
+  // desktop with OpenOnDesktop.
+  TGtkWindow(INativeWindowSink& Sink, TGtkWebSession& WebSession,
+             std::function<bool(const String& Uri)> OpenOnDesktop);
   ~TGtkWindow() override;
   TGtkWindow(const TGtkWindow&) = delete;
   TGtkWindow& operator=(const TGtkWindow&) = delete;
@@ -89,7 +93,8 @@ class TGtkWindow : public TNativeWindow {
   void TakeKeyboard();
 
   INativeWindowSink& FSink;
-  TGtkBackend& FBackend;
+  TGtkWebSession& FWebSession;
+  const std::function<bool(const String& Uri)> FOpenOnDesktop;
   std::shared_ptr<int> FLife = std::make_shared<int>(0);
   // Our own references keep every widget we point at alive until we go,
   // whatever GTK does with the window meanwhile.
