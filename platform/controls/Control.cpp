@@ -1,6 +1,5 @@
 #include "controls/Controls.h"
 
-#include "controls/DragSession.h"
 #include "controls/Forms.h"
 #include "controls/Menus.h"
 #include "core/TypInfo.h"
@@ -188,16 +187,6 @@ bool TControl::DoDragOver(TObject* Source, Integer X, Integer Y, TDragState Stat
 
 void TControl::DoDragDrop(TObject* Source, Integer X, Integer Y) { FOnDragDrop(this, Source, X, Y); }
 
-TDragSession* TControl::DragSession() const {
-  TCustomForm* form = ParentForm();
-  return form ? &form->DragSession() : nullptr;
-}
-
-bool TControl::DragTracked() const {
-  TDragSession* session = DragSession();
-  return session && session->Tracking(*this);
-}
-
 void TControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_MOUSEMOVE: {
@@ -257,7 +246,7 @@ void TControl::Dispatch(TMessage& Message) {
       CMParentBiDiModeChanged(Message);
       break;
     case WM_CAPTURECHANGED:
-      if (TDragSession* session = DragSession()) session->CaptureLost(*this);
+      if (TCustomForm* form = ParentForm()) form->DragCaptureLost(*this);
       DefaultHandler(Message);
       break;
     default:
@@ -561,12 +550,7 @@ void TControl::SetMouseButtonState(TShiftState& Shift, WPARAM Keys) const {
 void TControl::WMMouseMove(TWMMouse& Message) {
   TShiftState shift;
   SetMouseButtonState(shift, Message.Keys());
-  if (DragTracked()) {
-    // The drag events may free this control.
-    TComponentTracker alive(this);
-    DragSession()->Move(Message.Pos());
-    if (!alive.Alive()) return;
-  }
+  if (TCustomForm* form = ParentForm(); form && !form->DragMoved(*this, Message.Pos())) return;
   MouseMove(shift, Message.XPos(), Message.YPos());
 }
 
@@ -591,9 +575,7 @@ void TControl::WMButtonDown(TWMMouse& Message, TMouseButton Button, bool Double)
       DblClick();
       if (!alive.Alive()) return;
     }
-    if (!Double && AutoDragStartsAt(Message.Pos(), shift)) {
-      if (TDragSession* session = DragSession()) session->Press(*this, Message.Pos());
-    }
+    if (TCustomForm* form = ParentForm(); form && !Double) form->DragPressed(*this, Message.Pos(), shift);
   }
   MouseDown(Button, shift, Message.XPos(), Message.YPos());
 }
@@ -601,12 +583,8 @@ void TControl::WMButtonDown(TWMMouse& Message, TMouseButton Button, bool Double)
 void TControl::WMButtonUp(TWMMouse& Message, TMouseButton Button) {
   TShiftState shift;
   SetMouseButtonState(shift, Message.Keys());
-  if (Button == mbLeft && DragTracked()) {
-    // The drop's events may free this control.
-    TComponentTracker alive(this);
-    DragSession()->Release(Message.Pos());
-    if (!alive.Alive()) return;
-  }
+  TCustomForm* form = Button == mbLeft ? ParentForm() : nullptr;
+  if (form && !form->DragReleased(*this, Message.Pos())) return;
   if (Button == mbLeft) {
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
     if (FControlState.Contains(csClicked)) {

@@ -80,8 +80,6 @@ using TKeyEvent = TMethodPtr<void(TObject*, Word&, TShiftState)>;
 using TKeyPressEvent = TMethodPtr<void(TObject*, Char&)>;
 
 // What a drag carries: the control it started from.
-class TDragSession;
-
 class TDragObject : public TObject {
   DECLARE_CLASS(TDragObject, TObject)
  public:
@@ -403,17 +401,8 @@ class TControl : public TComponent {
   void DoEndDrag(TObject* Target, Integer X, Integer Y);
   bool DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State);
   void DoDragDrop(TObject* Source, Integer X, Integer Y);
-  // Whether a left press at Client, with Shift, starts a drag while
-  // DragMode is dmAutomatic: anywhere, unless the control says otherwise.
-  // The form's TDragSession then follows the pointer until the release.
+  // Where a left press (with Shift) may start a drag in dmAutomatic, see TDragSession: anywhere.
   virtual bool DragStartsAt(TPoint Client, TShiftState Shift) const { return true; }
-  bool AutoDragStartsAt(TPoint Client, TShiftState Shift) const {
-    return FDragMode == dmAutomatic && DragStartsAt(Client, Shift);
-  }
-  // The form's drag session, while the control is on a form.
-  TDragSession* DragSession() const;
-  // A press of this control's that may drag, or its drag, is under way.
-  bool DragTracked() const;
 
  protected:
   // Asked whenever an auto-sizing control's size is computed again.
@@ -511,8 +500,6 @@ enum TImeMode {
   imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel,
   imHanguel
 };
-// What the input method does with keys in a control of Mode.
-TImeInput ImeInputOf(TImeMode Mode);
 ENUM_NAMES(TBevelEdge, "beLeft", "beTop", "beRight", "beBottom");
 ENUM_NAMES(TBevelCut, "bvNone", "bvLowered", "bvRaised", "bvSpace");
 ENUM_NAMES(TBevelKind, "bkNone", "bkTile", "bkSoft", "bkFlat");

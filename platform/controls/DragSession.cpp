@@ -3,9 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "controls/Forms.h"
-
-TDragSession::TDragSession(TCustomForm& Form) : FForm(Form) {}
+TDragSession::TDragSession(TWinControl& Root, std::function<void(TCursor)> ShowCursor)
+    : FForm(Root), FShowCursor(std::move(ShowCursor)) {}
 
 TDragSession::~TDragSession() = default;
 
@@ -31,10 +30,6 @@ TControl* TDragSession::TargetAt(TPoint Client, TPoint& At) const {
   if (!target) target = &FForm;
   At = target->ScreenToClient(screen);
   return target;
-}
-
-void TDragSession::SetCursor(TCursor Cursor) const {
-  if (TNativeWindow* window = FForm.NativeWindow()) window->SetCursor(Cursor);
 }
 
 void TDragSession::Forget() {
@@ -82,7 +77,7 @@ void TDragSession::Move(TPoint Client) {
   }
   FAccepted = target->DoDragOver(FSource, at.X, at.Y, same ? dsDragMove : dsDragEnter);
   if (gone()) return;
-  SetCursor(FAccepted ? FSource->DragCursor() : crNoDrop);
+  FShowCursor(FAccepted ? FSource->DragCursor() : crNoDrop);
 }
 
 bool TDragSession::Release(TPoint Client) {
@@ -107,6 +102,28 @@ bool TDragSession::Release(TPoint Client) {
   }
   source->DoEndDrag(accepted ? target : nullptr, at.X, at.Y);
   if (!formAlive.Alive() || !alive.Alive()) return false;
-  SetCursor(source->Cursor() != crDefault ? source->Cursor() : source->ClassCursor());
+  FShowCursor(source->Cursor() != crDefault ? source->Cursor() : source->ClassCursor());
   return false;
+}
+
+bool TDragSession::StartsAt(const TControl& Control, TPoint Client, TShiftState Shift) {
+  return Control.DragMode() == dmAutomatic && Control.DragStartsAt(Client, Shift);
+}
+
+void TDragSession::ControlPressed(TControl& Control, TPoint Client, TShiftState Shift) {
+  if (StartsAt(Control, Client, Shift)) Press(Control, Client);
+}
+
+bool TDragSession::ControlMoved(TControl& Control, TPoint Client) {
+  if (!Tracking(Control)) return true;
+  TComponentTracker alive(&Control);
+  Move(Client);
+  return alive.Alive();
+}
+
+bool TDragSession::ControlReleased(TControl& Control, TPoint Client) {
+  if (!Tracking(Control)) return true;
+  TComponentTracker alive(&Control);
+  Release(Client);
+  return alive.Alive();
 }

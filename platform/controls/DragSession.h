@@ -5,18 +5,19 @@
 // the source's press, moves and release on (see TControl::DragStartsAt).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "controls/Controls.h"
-
-class TCustomForm;
 
 class TDragSession {
  public:
   // The pointer must move this far (either way) before a press drags.
   static constexpr Integer Threshold = 5;
 
-  explicit TDragSession(TCustomForm& Form);
+  // Root: the form, whose controls the drag goes over. ShowCursor: shows
+  // the pointer's shape in its window.
+  TDragSession(TWinControl& Root, std::function<void(TCursor)> ShowCursor);
   ~TDragSession();
   TDragSession(const TDragSession&) = delete;
   TDragSession& operator=(const TDragSession&) = delete;
@@ -39,14 +40,25 @@ class TDragSession {
   // The source lost the mouse: a press that has not dragged yet is gone.
   void CaptureLost(const TControl& Source);
 
+  // Control is dmAutomatic and a left press at Client (with Shift) may
+  // start a drag there.
+  static bool StartsAt(const TControl& Control, TPoint Client, TShiftState Shift);
+  // TControl's mouse handling (through the form) hands these on: a left
+  // press may start a drag, and while the session tracks Control its moves
+  // and release are the drag's. False when the drag's events freed
+  // Control.
+  void ControlPressed(TControl& Control, TPoint Client, TShiftState Shift);
+  bool ControlMoved(TControl& Control, TPoint Client);
+  bool ControlReleased(TControl& Control, TPoint Client);
+
  private:
   // The control under Client (the source's) and the position in its
   // client area: a control of the form, or the form.
   TControl* TargetAt(TPoint Client, TPoint& At) const;
-  void SetCursor(TCursor Cursor) const;
   void Forget();
 
-  TCustomForm& FForm;
+  TWinControl& FForm;
+  std::function<void(TCursor)> FShowCursor;
   // The source, tracked, as the drag events may free it.
   std::unique_ptr<TComponentTracker> FSourceAlive;
   TControl* FSource = nullptr;

@@ -21,6 +21,21 @@ bool AllDigits(const String& Text) {
   return std::all_of(Text.begin(), Text.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
 }
 
+// Input methods compose; a closed one, or one asked for latin letters,
+// leaves the letters as typed; a disabled one sees no keys at all.
+TImeInput ImeInputOf(TImeMode Mode) {
+  switch (Mode) {
+    case imDisable:
+      return iiNone;
+    case imClose:
+    case imSAlpha:
+    case imAlpha:
+      return iiLatin;
+    default:
+      return iiText;
+  }
+}
+
 }  // namespace
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner), FLayout(FEditText, Font()) {
@@ -473,14 +488,16 @@ bool TCustomEdit::Undo() {
 void TCustomEdit::MouseInput(TMessage& Message) {
   TWMMouse m(Message);
   switch (Message.Msg) {
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
       EndComposition();
       // A press that may drag the selection leaves it be (the drag
       // session takes the press).
-      if (AutoDragStartsAt(m.Pos(), (m.Keys() & MK_SHIFT) ? TShiftState{ssShift} : TShiftState{})) break;
-      MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), (m.Keys() & MK_SHIFT) != 0);
+      const TShiftState shift = (m.Keys() & MK_SHIFT) ? TShiftState{ssShift} : TShiftState{};
+      if (TDragSession::StartsAt(*this, m.Pos(), shift)) break;
+      MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), shift.Contains(ssShift));
       FDragging = true;
       break;
+    }
     case WM_LBUTTONDBLCLK: {
       EndComposition();
       const Integer at = FLayout.IndexAt(TextArea(), m.XPos(), false);
@@ -494,12 +511,14 @@ void TCustomEdit::MouseInput(TMessage& Message) {
       break;
     }
     case WM_MOUSEMOVE:
-      if (FDragging && !DragTracked()) MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), true);
+      if (FDragging && !DragTracked()) {
+        MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), true);
+      }
       break;
     case WM_LBUTTONUP:
       FDragging = false;
       // A click on the selection that never dragged places the caret.
-      if (DragTracked() && !DragSession()->Dragging()) {
+      if (DragTracked() && !ParentForm()->DragSession().Dragging()) {
         MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), false);
       }
       break;
@@ -544,6 +563,11 @@ void TCustomEdit::ShowContextMenu(TMessage& Message) {
   state.AllSelected = SelLength() >= FEditText.Length();
   const TEditCommandInfo* command = ChooseEditCommand(*window, {at.X + offset.X, at.Y + offset.Y}, state);
   if (alive.Alive() && command) RunCommand(*command);
+}
+
+bool TCustomEdit::DragTracked() const {
+  TCustomForm* form = ParentForm();
+  return form && form->DragTracks(*this);
 }
 
 bool TCustomEdit::DragStartsAt(TPoint Client, TShiftState Shift) const {

@@ -91,13 +91,15 @@ class TCustomEdit : public TWinControl {
 
   // An entry with the text (masked for a password), caret and selection
   // (TEditAccessible).
-  bool DescribeAccessible(TAccessibleNode& Node) const override { return FAccessible.Describe(Node); }
-  String AccessibleText() const override { return FAccessible.Text(); }
+  bool DescribeAccessible(TAccessibleNode& Node) const override {
+    return FAccessible.Describe(Node, PasswordChar(), FReadOnly);
+  }
+  String AccessibleText() const override { return FAccessible.Text(PasswordChar()); }
   String AccessibleTextPart(Integer Start, Integer Count) const override {
-    return FAccessible.TextPart(Start, Count);
+    return FAccessible.TextPart(PasswordChar(), Start, Count);
   }
   bool ReplaceAccessibleText(Integer Start, Integer End, const String& Text) override {
-    return FAccessible.Replace(Start, End, Text);
+    return FAccessible.Replace(Start, End, Text, FReadOnly);
   }
   bool SelectAccessibleText(Integer Start, Integer End) override { return FAccessible.Select(Start, End); }
 
@@ -121,9 +123,6 @@ class TCustomEdit : public TWinControl {
   bool DragStartsAt(TPoint Client, TShiftState Shift) const override;
 
  private:
-  // Reads the text and selects as assistive technologies ask.
-  friend class TEditAccessible;
-
   void WMKeyDown(TWMKey& Message);
   void WMMouse(TMessage& Message);
 
@@ -136,6 +135,8 @@ class TCustomEdit : public TWinControl {
   void EndComposition();
   void ShowContextMenu(TMessage& Message);
   void RunCommand(const TEditCommandInfo& Command);
+  // The form's drag session tracks a press on the selection or its drag.
+  bool DragTracked() const;
 
   void Cut();
   bool Copy();
@@ -203,7 +204,8 @@ class TCustomEdit : public TWinControl {
   // The font's line height the height was last set from; 0 for none.
   Integer FAutoLineHeight = 0;
   TNotifyEvent FOnChange;
-  TEditAccessible FAccessible{*this};
+  TEditAccessible FAccessible{*this, FEditText,
+                              [this](Integer Anchor, Integer Caret) { Select(Anchor, Caret); }};
 
   // The first half of a character that arrives in two messages.
   Char FPendingHigh = 0;

@@ -4,15 +4,16 @@
 #include <utility>
 
 #include "controls/Accessibility.h"
-#include "controls/Edit.h"
 
-TEditAccessible::TEditAccessible(TCustomEdit& Edit) : FEdit(Edit), FRevision(NewTextRevision()) {}
+TEditAccessible::TEditAccessible(TWinControl& Edit, const TEditText& Text,
+                                 std::function<void(Integer, Integer)> Select)
+    : FEdit(Edit), FText(Text), FSelect(std::move(Select)), FRevision(NewTextRevision()) {}
 
 void TEditAccessible::TextChanged(bool Edited) {
   const std::uint64_t before = std::exchange(FRevision, NewTextRevision());
-  const bool oneChange = FEdit.FEditText.Changes() == FChanges + 1;
+  const bool oneChange = FText.Changes() == FChanges + 1;
   FChangedFrom = oneChange && Edited && FEdited ? before : 0;
-  FChanges = FEdit.FEditText.Changes();
+  FChanges = FText.Changes();
   FEdited = Edited;
 }
 
@@ -21,8 +22,8 @@ void TEditAccessible::MaskChanged(bool Edited) {
   FChangedFrom = 0;
 }
 
-bool TEditAccessible::Describe(TAccessibleNode& Node) const {
-  const TEditText& text = FEdit.FEditText;
+bool TEditAccessible::Describe(TAccessibleNode& Node, Char Mask, bool ReadOnly) const {
+  const TEditText& text = FText;
   Node.Role = arEntry;
   Node.Name = FEdit.Hint();
   Node.HasText = true;
@@ -34,45 +35,45 @@ bool TEditAccessible::Describe(TAccessibleNode& Node) const {
     Node.ChangeRemoved = change.Removed;
     Node.ChangeInserted = change.Inserted;
   }
-  if (FEdit.PasswordChar()) Node.States.Include(asPassword);
+  if (Mask) Node.States.Include(asPassword);
   Node.Caret = text.Caret();
   Node.SelStart = text.SelStart();
   Node.SelEnd = text.SelEnd();
   if (FEdit.CanFocus()) Node.States.Include(asFocusable);
   if (FEdit.Focused()) Node.States.Include(asFocused);
-  if (!FEdit.ReadOnly()) Node.States.Include(asEditable);
+  if (!ReadOnly) Node.States.Include(asEditable);
   return true;
 }
 
-String TEditAccessible::Text() const {
+String TEditAccessible::Text(Char Mask) const {
   String text = FEdit.Text();
-  if (Char mask = FEdit.PasswordChar()) text.assign(text.size(), mask);
+  if (Mask) text.assign(text.size(), Mask);
   return text;
 }
 
-String TEditAccessible::TextPart(Integer Start, Integer Count) const {
+String TEditAccessible::TextPart(Char Mask, Integer Start, Integer Count) const {
   // Asked for only while the text read is the one edited.
-  const TEditText& text = FEdit.FEditText;
+  const TEditText& text = FText;
   const Integer start = std::clamp(Start, 0, text.Length());
   const Integer count = std::min(std::max(Count, 0), text.Length() - start);
-  if (Char mask = FEdit.PasswordChar()) return String(static_cast<std::size_t>(count), mask);
+  if (Mask) return String(static_cast<std::size_t>(count), Mask);
   return text.TextPart(start, start + count);
 }
 
-bool TEditAccessible::Replace(Integer Start, Integer End, const String& Value) {
+bool TEditAccessible::Replace(Integer Start, Integer End, const String& Value, bool ReadOnly) {
   String text = FEdit.Text();
   Integer length = static_cast<Integer>(text.size());
-  if (FEdit.ReadOnly() || Start < 0 || End < Start || End > length) return false;
+  if (ReadOnly || Start < 0 || End < Start || End > length) return false;
   text.replace(Start, End - Start, Value);
   FEdit.SetText(text);
-  Integer caret = std::min<Integer>(Start + static_cast<Integer>(Value.size()), FEdit.FEditText.Length());
-  FEdit.SetSelStart(caret);
+  Integer caret = std::min<Integer>(Start + static_cast<Integer>(Value.size()), FText.Length());
+  FSelect(caret, caret);
   return true;
 }
 
 bool TEditAccessible::Select(Integer Start, Integer End) {
-  Integer length = FEdit.FEditText.Length();
+  Integer length = FText.Length();
   if (Start < 0 || End < 0 || Start > length || End > length) return false;
-  FEdit.Select(Start, End);
+  FSelect(Start, End);
   return true;
 }

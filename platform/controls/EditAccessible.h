@@ -5,16 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "backend/Accessible.h"
-#include "core/System.h"
-
-class TCustomEdit;
+#include "controls/Controls.h"
+#include "controls/EditText.h"
 
 class TEditAccessible {
  public:
-  // The edit owns this and outlives it.
-  explicit TEditAccessible(TCustomEdit& Edit);
+  // Edit shows Text (both outlive this); Select selects as the edit does.
+  TEditAccessible(TWinControl& Edit, const TEditText& Text, std::function<void(Integer, Integer)> Select);
   TEditAccessible(const TEditAccessible&) = delete;
   TEditAccessible& operator=(const TEditAccessible&) = delete;
 
@@ -25,23 +25,26 @@ class TEditAccessible {
   // Every unit may read differently now (a new password character).
   void MaskChanged(bool Edited);
 
-  // TControl's accessibility, for the edit.
-  bool Describe(TAccessibleNode& Node) const;
-  String Text() const;
-  String TextPart(Integer Start, Integer Count) const;
-  bool Replace(Integer Start, Integer End, const String& Value);
+  // TControl's accessibility, for the edit, with its password character
+  // Mask (#0 for none).
+  bool Describe(TAccessibleNode& Node, Char Mask, bool ReadOnly) const;
+  String Text(Char Mask) const;
+  String TextPart(Char Mask, Integer Start, Integer Count) const;
+  bool Replace(Integer Start, Integer End, const String& Value, bool ReadOnly);
   bool Select(Integer Start, Integer End);
 
  private:
-  TCustomEdit& FEdit;
+  TWinControl& FEdit;
+  const TEditText& FText;
+  std::function<void(Integer, Integer)> FSelect;
   // Names the text and its mask as they read them; a new one at each
   // change.
   std::uint64_t FRevision;
-  // The revision before, when the text's last change (as the edit's text
-  // recorded it) is all that differs from it; else 0.
+  // The revision before, when the text's last change (as FText recorded
+  // it) is all that differs from it; else 0.
   std::uint64_t FChangedFrom = 0;
-  // The text's count of changes at FRevision, and whether the text read
-  // then was the one edited.
+  // FText's count of changes at FRevision, and whether the text read then
+  // was the one edited.
   std::uint64_t FChanges = 0;
   bool FEdited = true;
 };

@@ -98,6 +98,15 @@ class TCustomForm : public TWinControl {
   bool ScrollArea(const TRect& Area, Integer Dx, const TControl& Owner);
   // Drags from the form's controls (DragMode dmAutomatic) go through it.
   TDragSession& DragSession() { return *FDragSession; }
+  // A control's mouse handling hands its left press, moves, release and
+  // lost capture on to the drag session (see TDragSession). False where
+  // the drag's events freed Control.
+  void DragPressed(TControl& Control, TPoint Client, TShiftState Shift);
+  bool DragMoved(TControl& Control, TPoint Client);
+  bool DragReleased(TControl& Control, TPoint Client);
+  void DragCaptureLost(TControl& Control);
+  // The drag session tracks a press or drag of Control's.
+  bool DragTracks(const TControl& Control) const;
   // A child control is going away: forget it wherever the form points at it.
   void ControlRemoved(TControl* AControl);
 

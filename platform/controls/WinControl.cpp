@@ -3,21 +3,6 @@
 #include "controls/Controls.h"
 #include "controls/Forms.h"
 
-// Input methods compose; a closed one, or one asked for latin letters,
-// leaves the letters as typed; a disabled one sees no keys at all.
-TImeInput ImeInputOf(TImeMode Mode) {
-  switch (Mode) {
-    case imDisable:
-      return iiNone;
-    case imClose:
-    case imSAlpha:
-    case imAlpha:
-      return iiLatin;
-    default:
-      return iiText;
-  }
-}
-
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() { DestroyChildren(); }
