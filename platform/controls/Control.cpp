@@ -245,6 +245,10 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_PARENTBIDIMODECHANGED:
       CMParentBiDiModeChanged(Message);
       break;
+    case WM_CAPTURECHANGED:
+      if (TCustomForm* form = ParentForm()) form->DragCaptureLost(*this);
+      DefaultHandler(Message);
+      break;
     default:
       DefaultHandler(Message);
   }
@@ -546,6 +550,7 @@ void TControl::SetMouseButtonState(TShiftState& Shift, WPARAM Keys) const {
 void TControl::WMMouseMove(TWMMouse& Message) {
   TShiftState shift;
   SetMouseButtonState(shift, Message.Keys());
+  if (TCustomForm* form = ParentForm(); form && !form->DragMoved(*this, Message.Pos())) return;
   MouseMove(shift, Message.XPos(), Message.YPos());
 }
 
@@ -570,6 +575,7 @@ void TControl::WMButtonDown(TWMMouse& Message, TMouseButton Button, bool Double)
       DblClick();
       if (!alive.Alive()) return;
     }
+    if (TCustomForm* form = ParentForm(); form && !Double) form->DragPressed(*this, Message.Pos(), shift);
   }
   MouseDown(Button, shift, Message.XPos(), Message.YPos());
 }
@@ -577,6 +583,8 @@ void TControl::WMButtonDown(TWMMouse& Message, TMouseButton Button, bool Double)
 void TControl::WMButtonUp(TWMMouse& Message, TMouseButton Button) {
   TShiftState shift;
   SetMouseButtonState(shift, Message.Keys());
+  TCustomForm* form = Button == mbLeft ? ParentForm() : nullptr;
+  if (form && !form->DragReleased(*this, Message.Pos())) return;
   if (Button == mbLeft) {
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
     if (FControlState.Contains(csClicked)) {

@@ -401,6 +401,8 @@ class TControl : public TComponent {
   void DoEndDrag(TObject* Target, Integer X, Integer Y);
   bool DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State);
   void DoDragDrop(TObject* Source, Integer X, Integer Y);
+  // Where a left press (with Shift) may start a drag in dmAutomatic, see TDragSession: anywhere.
+  virtual bool DragStartsAt(TPoint Client, TShiftState Shift) const { return true; }
 
  protected:
   // Asked whenever an auto-sizing control's size is computed again.

@@ -1,19 +1,17 @@
 #include "controls/Edit.h"
 
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "controls/DragSession.h"
+#include "controls/EditCommands.h"
 #include "controls/Forms.h"
 #include "controls/WinApi.h"
 #include "core/Utf16.h"
-#include "graphics/FontResolver.h"
 
 namespace {
 
@@ -21,32 +19,6 @@ constexpr Word kVkF10 = VK_F1 + 9;
 
 bool AllDigits(const String& Text) {
   return std::all_of(Text.begin(), Text.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
-}
-
-// Each character in the case asked for; pairs fold as one character.
-String FoldCase(const String& Text, TEditCharCase Case) {
-  if (Case == ecNormal) return Text;
-  String out;
-  out.reserve(Text.size());
-  for (std::size_t i = 0; i < Text.size();) {
-    const std::size_t n = StartsPair(Text, i) ? 2 : 1;
-    // A lone surrogate stays as it is.
-    if (n == 1 && (IsHighSurrogate(Text[i]) || IsLowSurrogate(Text[i]))) {
-      out += Text[i++];
-      continue;
-    }
-    const gunichar c = n == 2 ? static_cast<gunichar>(0x10000 + ((Text[i] - 0xD800) << 10) + (Text[i + 1] - 0xDC00))
-                              : static_cast<gunichar>(Text[i]);
-    const gunichar f = Case == ecUpperCase ? g_unichar_toupper(c) : g_unichar_tolower(c);
-    if (f >= 0x10000) {
-      out += static_cast<Char>(0xD800 + ((f - 0x10000) >> 10));
-      out += static_cast<Char>(0xDC00 + ((f - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<Char>(f);
-    }
-    i += n;
-  }
-  return out;
 }
 
 // Input methods compose; a closed one, or one asked for latin letters,
@@ -64,22 +36,6 @@ TImeInput ImeInputOf(TImeMode Mode) {
   }
 }
 
-// The height of a line of text in Font.
-Integer LineHeight(TFont* Font) {
-  TGObjectPtr<PangoLayout> layout(pango_layout_new(TextContext(nullptr)));
-  pango_layout_set_font_description(layout.get(), Font->Handle()->Description);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
-  return logical.height;
-}
-
-// A window DC is released on every way out.
-struct TWindowDCGuard {
-  HWND Wnd;
-  HDC DC;
-  ~TWindowDCGuard() { ReleaseDC(Wnd, DC); }
-};
-
 }  // namespace
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner), FLayout(FEditText, Font()) {
@@ -88,8 +44,6 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner), FLayout(FEdi
   SetColor(clWindow);
   SetAutoSize(true);
 }
-
-TCustomEdit::~TCustomEdit() { StopCaretBlink(); }
 
 void TCustomEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
@@ -144,7 +98,6 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       break;
     case WM_CAPTURECHANGED:
       FDragging = false;
-      FDragPending = false;
       break;
     case WM_SETFOCUS:
       FocusChanged(true);
@@ -199,9 +152,9 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       // A flat frame: a grey line and a line of the control's colour.
       Message.Result = 0;
       if (FBorderStyle == bsNone) break;
-      HDC dc = GetWindowDC(Handle());
+      TScopedWindowDC windowDC(Handle());
+      HDC dc = windowDC.Get();
       if (!dc) break;
-      TWindowDCGuard guard{Handle(), dc};
       TRect r = Rect(0, 0, Width(), Height());
       TGdiBrush line(ToColorRef(clBtnShadow));
       FrameRect(dc, &r, &line);
@@ -328,17 +281,8 @@ void TCustomEdit::UpdateSelection() {
   UpdateImeArea();
 }
 
-void TCustomEdit::NewAccessibleText() {
-  const std::uint64_t before = std::exchange(FAccessibleTextRevision, NewTextRevision());
-  const bool oneChange = FEditText.Changes() == FAccessibleTextChanges + 1;
-  const bool edited = AccessibleTextIsEdited();
-  FAccessibleChangedFrom = oneChange && edited && FAccessibleTextEdited ? before : 0;
-  FAccessibleTextChanges = FEditText.Changes();
-  FAccessibleTextEdited = edited;
-}
-
 void TCustomEdit::FollowText() {
-  NewAccessibleText();
+  FAccessible.TextChanged(AccessibleTextIsEdited());
   FLayout.TextChanged();
   UpdateSelection();
 }
@@ -401,9 +345,7 @@ void TCustomEdit::SetMaxLength(Integer Value) { FEditText.SetMaxLength(Value); }
 void TCustomEdit::SetPasswordChar(Char Value) {
   if (FLayout.PasswordChar() == Value) return;
   FLayout.SetPasswordChar(Value);
-  NewAccessibleText();
-  // Every unit may read differently now.
-  FAccessibleChangedFrom = 0;
+  FAccessible.MaskChanged(AccessibleTextIsEdited());
   ScrollToCaret();
   Invalidate();
 }
@@ -464,22 +406,8 @@ void TCustomEdit::KeyCommand(Word Key, TShiftState Shift) {
     case kVkF10:
       if (Key == VK_APPS || shift) Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), -1);
       break;
-    case 'A':
-      if (ctrl) SelectAll();
-      break;
-    case 'C':
-      if (ctrl) Perform(WM_COPY, 0, 0);
-      break;
-    case 'X':
-      if (ctrl) Perform(WM_CUT, 0, 0);
-      break;
-    case 'V':
-      if (ctrl) Perform(WM_PASTE, 0, 0);
-      break;
-    case 'Z':
-      if (ctrl) Perform(WM_UNDO, 0, 0);
-      break;
     default:
+      if (const TEditCommandInfo* command = ctrl ? EditCommandForKey(Key) : nullptr) RunCommand(*command);
       break;
   }
 }
@@ -560,16 +488,16 @@ bool TCustomEdit::Undo() {
 void TCustomEdit::MouseInput(TMessage& Message) {
   TWMMouse m(Message);
   switch (Message.Msg) {
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
       EndComposition();
-      if (DragMode() == dmAutomatic && !(m.Keys() & MK_SHIFT) && InSelection(m.XPos())) {
-        FDragPending = true;
-        FDragFrom = m.Pos();
-        break;
-      }
-      MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), (m.Keys() & MK_SHIFT) != 0);
+      // A press that may drag the selection leaves it be (the drag
+      // session takes the press).
+      const TShiftState shift = (m.Keys() & MK_SHIFT) ? TShiftState{ssShift} : TShiftState{};
+      if (TDragSession::StartsAt(*this, m.Pos(), shift)) break;
+      MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), shift.Contains(ssShift));
       FDragging = true;
       break;
+    }
     case WM_LBUTTONDBLCLK: {
       EndComposition();
       const Integer at = FLayout.IndexAt(TextArea(), m.XPos(), false);
@@ -583,20 +511,15 @@ void TCustomEdit::MouseInput(TMessage& Message) {
       break;
     }
     case WM_MOUSEMOVE:
-      if (FDragPending || FDragActive) {
-        DragMove(m.Pos());
-      } else if (FDragging) {
+      if (FDragging && !DragTracked()) {
         MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), true);
       }
       break;
     case WM_LBUTTONUP:
       FDragging = false;
-      if (FDragPending) {
-        // A click on the selection that never dragged places the caret.
-        FDragPending = false;
+      // A click on the selection that never dragged places the caret.
+      if (DragTracked() && !ParentForm()->DragSession().Dragging()) {
         MoveCaret(FLayout.IndexAt(TextArea(), m.XPos(), true), false);
-      } else if (FDragActive) {
-        DragRelease(m.Pos());
       }
       break;
     case WM_RBUTTONUP: {
@@ -631,119 +554,33 @@ void TCustomEdit::ShowContextMenu(TMessage& Message) {
     menu->Popup(*window, {at.X + offset.X, at.Y + offset.Y});
     return;
   }
-  const bool editable = !FReadOnly;
-  const bool selected = FEditText.HasSelection();
-  const bool copyable = selected && !FLayout.PasswordChar();
-  struct TEntry {
-    const char16_t* Caption;  // nullptr: a separator
-    TEditAction Action;
-    bool Enabled;
-  };
-  const TEntry entries[] = {
-      {u"&Undo", eaUndo, editable && CanUndo()},
-      {nullptr, eaUndo, false},
-      {u"Cu&t", eaCut, editable && copyable},
-      {u"&Copy", eaCopy, copyable},
-      {u"&Paste", eaPaste, editable && !Backend().ClipboardText().empty()},
-      {u"&Delete", eaDelete, editable && selected},
-      {nullptr, eaUndo, false},
-      {u"Select &All", eaSelectAll, SelLength() < FEditText.Length()},
-  };
-  std::vector<TPopupMenuItem> items;
-  for (const TEntry& e : entries) {
-    items.push_back({e.Caption ? Backend().StandardCaption(e.Caption) : String(), e.Enabled});
-  }
-  Integer chosen = window->PopupMenu({at.X + offset.X, at.Y + offset.Y}, items);
-  if (!alive.Alive() || chosen < 0 || chosen >= static_cast<Integer>(items.size())) return;
-  const TEntry& entry = entries[chosen];
-  if (!entry.Caption || !entry.Enabled) return;
-  RunAction(entry.Action);
+  TEditCommandState state;
+  state.Editable = !FReadOnly;
+  state.CanUndo = CanUndo();
+  state.Selected = FEditText.HasSelection();
+  state.Copyable = state.Selected && !FLayout.PasswordChar();
+  state.ClipboardHasText = !Backend().ClipboardText().empty();
+  state.AllSelected = SelLength() >= FEditText.Length();
+  const TEditCommandInfo* command = ChooseEditCommand(*window, {at.X + offset.X, at.Y + offset.Y}, state);
+  if (alive.Alive() && command) RunCommand(*command);
 }
 
-bool TCustomEdit::InSelection(Integer X) const {
-  if (!FEditText.HasSelection() || FLayout.PasswordChar()) return false;
-  const Integer at = FLayout.IndexAt(TextArea(), X, false);
+bool TCustomEdit::DragTracked() const {
+  TCustomForm* form = ParentForm();
+  return form && form->DragTracks(*this);
+}
+
+bool TCustomEdit::DragStartsAt(TPoint Client, TShiftState Shift) const {
+  if (Shift.Contains(ssShift) || !FEditText.HasSelection() || FLayout.PasswordChar()) return false;
+  const Integer at = FLayout.IndexAt(TextArea(), Client.X, false);
   return at >= FEditText.SelStart() && at < FEditText.SelEnd();
 }
 
-TControl* TCustomEdit::DragTargetAt(TPoint Client, TPoint& At) const {
-  TCustomForm* form = ParentForm();
-  if (!form) return nullptr;
-  const TPoint screen = ClientToScreen(Client);
-  TControl* target = form->ControlAtPos(form->ScreenToClient(screen), false, true, true);
-  if (!target) target = form;
-  At = target->ScreenToClient(screen);
-  return target;
-}
-
-void TCustomEdit::DragMove(TPoint Client) {
-  TComponentTracker alive(this);
-  if (FDragPending) {
-    // The pointer must move a little first, or every click would drag.
-    constexpr Integer threshold = 5;
-    if (std::abs(Client.X - FDragFrom.X) < threshold && std::abs(Client.Y - FDragFrom.Y) < threshold) return;
-    FDragPending = false;
-    FDragActive = true;
-    TDragObject* dragObject = nullptr;
-    DoStartDrag(dragObject);
-    if (!alive.Alive() || !FDragActive) return;
-  }
-  TPoint at;
-  TControl* target = DragTargetAt(Client, at);
-  const bool same = FDragTarget && FDragTarget->Alive() && target == FDragTargetControl;
-  if (!same) {
-    if (FDragTarget && FDragTarget->Alive()) {
-      TPoint left = FDragTargetControl->ScreenToClient(ClientToScreen(Client));
-      FDragTargetControl->DoDragOver(this, left.X, left.Y, dsDragLeave);
-      if (!alive.Alive()) return;
-    }
-    FDragTarget = target ? std::make_unique<TComponentTracker>(target) : nullptr;
-    FDragTargetControl = target;
-  }
-  FDragAccepted = target && target->DoDragOver(this, at.X, at.Y, same ? dsDragMove : dsDragEnter);
-  if (!alive.Alive()) return;
-  if (TNativeWindow* window = NativeWindow()) window->SetCursor(FDragAccepted ? DragCursor() : crNoDrop);
-}
-
-void TCustomEdit::DragRelease(TPoint Client) {
-  TComponentTracker alive(this);
-  FDragActive = false;
-  TControl* target = FDragTarget && FDragTarget->Alive() ? FDragTargetControl : nullptr;
-  FDragTarget.reset();
-  FDragTargetControl = nullptr;
-  const bool accepted = target && std::exchange(FDragAccepted, false);
-  TPoint at = accepted ? target->ScreenToClient(ClientToScreen(Client)) : TPoint{0, 0};
-  if (accepted) {
-    TComponentTracker targetAlive(target);
-    target->DoDragDrop(this, at.X, at.Y);
-    if (!alive.Alive()) return;
-    if (!targetAlive.Alive()) target = nullptr;
-  }
-  DoEndDrag(accepted ? target : nullptr, at.X, at.Y);
-  if (!alive.Alive()) return;
-  if (TNativeWindow* window = NativeWindow()) window->SetCursor(Cursor() != crDefault ? Cursor() : ClassCursor());
-}
-
-void TCustomEdit::RunAction(TEditAction Action) {
-  switch (Action) {
-    case eaUndo:
-      Perform(WM_UNDO, 0, 0);
-      break;
-    case eaCut:
-      Perform(WM_CUT, 0, 0);
-      break;
-    case eaCopy:
-      Perform(WM_COPY, 0, 0);
-      break;
-    case eaPaste:
-      Perform(WM_PASTE, 0, 0);
-      break;
-    case eaDelete:
-      Perform(WM_CLEAR, 0, 0);
-      break;
-    case eaSelectAll:
-      SelectAll();
-      break;
+void TCustomEdit::RunCommand(const TEditCommandInfo& Command) {
+  if (Command.Message) {
+    Perform(Command.Message, 0, 0);
+  } else {
+    SelectAll();
   }
 }
 
@@ -764,7 +601,7 @@ void TCustomEdit::FocusChanged(bool Focused) {
     }
     UpdateImeArea();
   } else {
-    StopCaretBlink();
+    FCaretBlink.Stop();
     FDragging = false;
     FPendingHigh = 0;
     if (!FLayout.Preedit().empty()) {
@@ -795,48 +632,12 @@ void TCustomEdit::EndComposition() {
   if (TNativeWindow* window = NativeWindow()) window->ResetIme();
 }
 
-void TCustomEdit::RestartCaretBlink() {
-  if (!Focused()) return;
-  const bool wasShown = FCaretOn;
-  StopCaretBlink();
-  FCaretOn = true;
-  FCaretBlinkedMs = 0;
-  const TCaretBlink blink = Backend().CaretBlink();
-  if (blink.Enabled) StartCaretPhase(blink.ShownMs());
-  // A key that changes nothing shows a hidden caret too.
-  if (!wasShown) InvalidateRect(FLayout.CaretRect(TextArea()));
-}
-
-void TCustomEdit::StartCaretPhase(Cardinal Ms) {
-  FCaretPhaseMs = Ms;
-  FCaretTimer = Backend().StartTimer(Ms, [this] { BlinkCaret(); });
-}
-
-void TCustomEdit::StopCaretBlink() {
-  if (FCaretTimer) Backend().StopTimer(std::exchange(FCaretTimer, 0));
-  FCaretOn = false;
-}
-
-void TCustomEdit::BlinkCaret() {
+void TCustomEdit::CaretBlinked() {
   // The focus went without telling us (the form was hidden, or we left it).
   if (!Focused()) {
-    StopCaretBlink();
     Invalidate();
     return;
   }
-  // Each phase has its own length, so each tick starts the next timer.
-  Backend().StopTimer(std::exchange(FCaretTimer, 0));
-  FCaretBlinkedMs += FCaretPhaseMs;
-  const TCaretBlink blink = Backend().CaretBlink();
-  if (FCaretOn) {
-    // Long enough without input: the caret stays shown and nothing wakes
-    // the window up any more.
-    if (!blink.Enabled || FCaretBlinkedMs >= Int64{blink.TimeoutSeconds} * 1000) return;
-    StartCaretPhase(blink.HiddenMs());
-  } else {
-    StartCaretPhase(blink.ShownMs());
-  }
-  FCaretOn = !FCaretOn;
   InvalidateRect(FLayout.CaretRect(TextArea()));
 }
 
@@ -875,7 +676,7 @@ void TCustomEdit::PaintWindow(HDC DC) {
   cairo_set_source_rgb(cr, GetRValue(text) / 255.0, GetGValue(text) / 255.0, GetBValue(text) / 255.0);
   FLayout.Draw(cr, area, selectedText);
   cairo_restore(cr);
-  if (FCaretOn && Focused()) fill(FLayout.CaretRect(area), text);
+  if (FCaretBlink.Shown() && Focused()) fill(FLayout.CaretRect(area), text);
 }
 
 void RegisterEditClasses() {
@@ -884,58 +685,4 @@ void RegisterEditClasses() {
   edit.Object("Font", &TEdit::Font);
   PublishEditProperties(
       edit, [](TClassBuilder<TEdit>& B) { B.Property("Text", &TEdit::Text, &TEdit::SetTextProp); });
-}
-
-bool TCustomEdit::DescribeAccessible(TAccessibleNode& Node) const {
-  Node.Role = arEntry;
-  Node.Name = Hint();
-  Node.HasText = true;
-  Node.TextRevision = FAccessibleTextRevision;
-  if (FAccessibleChangedFrom != 0) {
-    const TEditText::TChange& change = FEditText.LastChange();
-    Node.ChangedFrom = FAccessibleChangedFrom;
-    Node.ChangeStart = change.From;
-    Node.ChangeRemoved = change.Removed;
-    Node.ChangeInserted = change.Inserted;
-  }
-  if (PasswordChar()) Node.States.Include(asPassword);
-  Node.Caret = FEditText.Caret();
-  Node.SelStart = FEditText.SelStart();
-  Node.SelEnd = FEditText.SelEnd();
-  if (CanFocus()) Node.States.Include(asFocusable);
-  if (Focused()) Node.States.Include(asFocused);
-  if (!FReadOnly) Node.States.Include(asEditable);
-  return true;
-}
-
-String TCustomEdit::AccessibleText() const {
-  String text = Text();
-  if (Char mask = PasswordChar()) text.assign(text.size(), mask);
-  return text;
-}
-
-String TCustomEdit::AccessibleTextPart(Integer Start, Integer Count) const {
-  // Asked for only while the text read is the one edited.
-  const Integer start = std::clamp(Start, 0, FEditText.Length());
-  const Integer count = std::min(std::max(Count, 0), FEditText.Length() - start);
-  if (Char mask = PasswordChar()) return String(static_cast<std::size_t>(count), mask);
-  return FEditText.TextPart(start, start + count);
-}
-
-bool TCustomEdit::ReplaceAccessibleText(Integer Start, Integer End, const String& Value) {
-  String text = Text();
-  Integer length = static_cast<Integer>(text.size());
-  if (FReadOnly || Start < 0 || End < Start || End > length) return false;
-  text.replace(Start, End - Start, Value);
-  SetText(text);
-  Integer caret = std::min<Integer>(Start + static_cast<Integer>(Value.size()), FEditText.Length());
-  SetSelStart(caret);
-  return true;
-}
-
-bool TCustomEdit::SelectAccessibleText(Integer Start, Integer End) {
-  Integer length = FEditText.Length();
-  if (Start < 0 || End < 0 || Start > length || End > length) return false;
-  Select(Start, End);
-  return true;
 }

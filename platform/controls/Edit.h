@@ -1,20 +1,23 @@
 // The single-line edit control: keys, characters and the mouse edit its
-// text (TEditText) and move its caret; the clipboard, the context menu, a
-// password character, read-only and digits-only input, a blinking caret
-// and input-method composition; it paints the line that TEditLayout lays
-// out.
+// text (TEditText) and move its caret; the clipboard, the context menu
+// (TEditCommands), a password character, read-only and digits-only input,
+// a blinking caret (TCaretBlinker) and input-method composition; it paints
+// the line that TEditLayout lays out.
 #pragma once
 
 #include "controls/Accessibility.h"
+#include "controls/CaretBlink.h"
 #include "controls/Controls.h"
+#include "controls/EditAccessible.h"
 #include "controls/EditLayout.h"
 #include "controls/Menus.h"
 #include "controls/EditText.h"
 
+struct TEditCommandInfo;
+
 // Edit window styles: only digits may be typed.
 constexpr Cardinal ES_NUMBER = 0x2000;
 
-enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 ENUM_NAMES(TEditCharCase, "ecNormal", "ecUpperCase", "ecLowerCase");
 
 // Positions count UTF-16 units and never fall inside a surrogate pair (see
@@ -29,7 +32,6 @@ class TCustomEdit : public TWinControl {
   static constexpr Integer TextMargin = 2;
 
   explicit TCustomEdit(TComponent* AOwner);
-  ~TCustomEdit() override;
   void Dispatch(TMessage& Message) override;
   // The edit window's own behaviour: keys, characters, mouse, focus,
   // clipboard and undo messages, the context menu, composition.
@@ -87,13 +89,19 @@ class TCustomEdit : public TWinControl {
   // a height given in between stays.
   void SetAutoSize(bool Value) override;
 
-  // After every change of the text, typed or assigned.
-  // An entry with the text (masked for a password), caret and selection.
-  bool DescribeAccessible(TAccessibleNode& Node) const override;
-  String AccessibleText() const override;
-  String AccessibleTextPart(Integer Start, Integer Count) const override;
-  bool ReplaceAccessibleText(Integer Start, Integer End, const String& Text) override;
-  bool SelectAccessibleText(Integer Start, Integer End) override;
+  // An entry with the text (masked for a password), caret and selection
+  // (TEditAccessible).
+  bool DescribeAccessible(TAccessibleNode& Node) const override {
+    return FAccessible.Describe(Node, PasswordChar(), FReadOnly);
+  }
+  String AccessibleText() const override { return FAccessible.Text(PasswordChar()); }
+  String AccessibleTextPart(Integer Start, Integer Count) const override {
+    return FAccessible.TextPart(PasswordChar(), Start, Count);
+  }
+  bool ReplaceAccessibleText(Integer Start, Integer End, const String& Text) override {
+    return FAccessible.Replace(Start, End, Text, FReadOnly);
+  }
+  bool SelectAccessibleText(Integer Start, Integer End) override { return FAccessible.Select(Start, End); }
 
   TNotifyEvent OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = Value; }
@@ -111,10 +119,10 @@ class TCustomEdit : public TWinControl {
   virtual bool AccessibleTextIsEdited() const { return true; }
   void PaintWindow(HDC DC) override;
   void Resize() override;
+  // Only the selection drags, and only without Shift (which extends it).
+  bool DragStartsAt(TPoint Client, TShiftState Shift) const override;
 
  private:
-  enum TEditAction { eaUndo, eaCut, eaCopy, eaPaste, eaDelete, eaSelectAll };
-
   void WMKeyDown(TWMKey& Message);
   void WMMouse(TMessage& Message);
 
@@ -126,15 +134,9 @@ class TCustomEdit : public TWinControl {
   // A click ends the composition: the input method drops it.
   void EndComposition();
   void ShowContextMenu(TMessage& Message);
-  // Dragging the selection (DragMode dmAutomatic): a press on it waits
-  // for the pointer to move a few pixels, then the drag events follow the
-  // pointer over the form's controls until the release drops it.
-  bool InSelection(Integer X) const;
-  void DragMove(TPoint Client);
-  void DragRelease(TPoint Client);
-  // The control under Client (ours) and the position in its client area.
-  TControl* DragTargetAt(TPoint Client, TPoint& At) const;
-  void RunAction(TEditAction Action);
+  void RunCommand(const TEditCommandInfo& Command);
+  // The form's drag session tracks a press on the selection or its drag.
+  bool DragTracked() const;
 
   void Cut();
   bool Copy();
@@ -175,9 +177,6 @@ class TCustomEdit : public TWinControl {
   // After the selection moved: the layout, scroll, caret blink and input
   // method follow it.
   void UpdateSelection();
-  // What assistive technologies read changed: a new revision, which knows
-  // its change from the one before when FEditText made just one.
-  void NewAccessibleText();
   bool DigitsOnly();
   // A password shows no words: it is one.
   Integer WordLeft(Integer From) const;
@@ -186,12 +185,11 @@ class TCustomEdit : public TWinControl {
   // Where the line shows: the client area less the margins.
   TRect TextArea() const;
   void ScrollToCaret();
-  // The caret blinks as the desktop says (TCaretBlink), from the last key,
-  // click, focus or change of the text on.
-  void RestartCaretBlink();
-  void StartCaretPhase(Cardinal Ms);
-  void StopCaretBlink();
-  void BlinkCaret();
+  // The caret blinks from the last key, click, focus or change of the
+  // text on.
+  void RestartCaretBlink() { FCaretBlink.Restart(); }
+  // The caret showed or hid.
+  void CaretBlinked();
   void UpdateImeArea();
   TNativeWindow* NativeWindow() const;
 
@@ -206,36 +204,16 @@ class TCustomEdit : public TWinControl {
   // The font's line height the height was last set from; 0 for none.
   Integer FAutoLineHeight = 0;
   TNotifyEvent FOnChange;
-  // Names the text and its mask as assistive technologies read them; a
-  // new one at each change.
-  std::uint64_t FAccessibleTextRevision = NewTextRevision();
-  // The revision before, when the text's last change (as FEditText
-  // recorded it) is all that differs from it; else 0.
-  std::uint64_t FAccessibleChangedFrom = 0;
-  // FEditText's count of changes at FAccessibleTextRevision, and whether
-  // the text read then was the one edited.
-  std::uint64_t FAccessibleTextChanges = 0;
-  bool FAccessibleTextEdited = true;
+  TEditAccessible FAccessible{*this, FEditText,
+                              [this](Integer Anchor, Integer Caret) { Select(Anchor, Caret); }};
 
   // The first half of a character that arrives in two messages.
   Char FPendingHigh = 0;
   // Ctrl+Backspace acted on its key-down; its character must not delete too.
   bool FSkipBackspaceChar = false;
+  // The button is down and moves the caret, selecting.
   bool FDragging = false;
-  // A press on the selection that may start a drag, and where it was.
-  bool FDragPending = false;
-  TPoint FDragFrom;
-  // The drag on the way: the control under the pointer (tracked, as the
-  // drag events may free it) and whether it takes the drop.
-  bool FDragActive = false;
-  std::unique_ptr<TComponentTracker> FDragTarget;
-  TControl* FDragTargetControl = nullptr;
-  bool FDragAccepted = false;
-  TTimerHandle FCaretTimer = 0;
-  bool FCaretOn = false;
-  // How long the current phase lasts, and how long the caret has blinked.
-  Cardinal FCaretPhaseMs = 0;
-  Int64 FCaretBlinkedMs = 0;
+  TCaretBlinker FCaretBlink{[this] { return Focused(); }, [this] { CaretBlinked(); }};
 };
 
 class TEdit : public TCustomEdit {

@@ -645,3 +645,11 @@ void TEditLayout::Draw(cairo_t* Cairo, const TRect& Area, std::optional<COLORREF
   }
   line.Drawn = std::move(kept);
 }
+
+Integer LineHeight(TFont* Font) {
+  TGObjectPtr<PangoLayout> layout(pango_layout_new(TextContext(nullptr)));
+  pango_layout_set_font_description(layout.get(), Font->Handle()->Description);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
+  return logical.height;
+}

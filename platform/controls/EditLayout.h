@@ -99,3 +99,6 @@ class TEditLayout {
   mutable std::unique_ptr<TLine> FLine;
   mutable bool FStale = true;
 };
+
+// The height of a line of text in Font.
+Integer LineHeight(TFont* Font);

@@ -282,3 +282,19 @@ String PastedLine(const String& Text) {
   }
   return out;
 }
+
+String FoldCase(const String& Text, TEditCharCase Case) {
+  if (Case == ecNormal) return Text;
+  String out;
+  out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size();) {
+    const char32_t c = CodePointAt(Text, i);
+    i += c >= 0x10000 ? 2 : 1;
+    if (IsSurrogate(c)) {
+      out += static_cast<Char>(c);
+      continue;
+    }
+    AppendCodePoint(out, Case == ecUpperCase ? g_unichar_toupper(c) : g_unichar_tolower(c));
+  }
+  return out;
+}

@@ -121,6 +121,12 @@ class TEditText {
   TChange FLastChange;
 };
 
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+// Each character in the case asked for; a pair folds as one character and
+// a lone surrogate stays as it is.
+String FoldCase(const String& Text, TEditCharCase Case);
+
 // Pasted text stays on one line: a run of line breaks inside it becomes one
 // space, and runs at either end go.
 String PastedLine(const String& Text);

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "controls/DragSession.h"
 #include "controls/NativeBridge.h"
 #include "core/TypInfo.h"
 
@@ -80,7 +81,11 @@ class TScopedValue {
 }  // namespace
 
 TCustomForm::TCustomForm(TComponent* AOwner)
-    : TWinControl(AOwner), FBridge(std::make_unique<TNativeBridge>(*this)) {
+    : TWinControl(AOwner),
+      FBridge(std::make_unique<TNativeBridge>(*this)),
+      FDragSession(std::make_unique<TDragSession>(*this, [this](TCursor Cursor) {
+        if (FNative) FNative->SetCursor(Cursor);
+      })) {
   SetBounds(0, 0, 320, 240);
   SetVisibleQuietly(false);
 }
@@ -376,6 +381,22 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == FActiveControl) FActiveControl = nullptr;
   if (AComponent == FMouseControl) FMouseControl = nullptr;
 }
+
+void TCustomForm::DragPressed(TControl& Control, TPoint Client, TShiftState Shift) {
+  FDragSession->ControlPressed(Control, Client, Shift);
+}
+
+bool TCustomForm::DragMoved(TControl& Control, TPoint Client) {
+  return FDragSession->ControlMoved(Control, Client);
+}
+
+bool TCustomForm::DragReleased(TControl& Control, TPoint Client) {
+  return FDragSession->ControlReleased(Control, Client);
+}
+
+void TCustomForm::DragCaptureLost(TControl& Control) { FDragSession->CaptureLost(Control); }
+
+bool TCustomForm::DragTracks(const TControl& Control) const { return FDragSession->Tracking(Control); }
 
 void TCustomForm::ControlRemoved(TControl* AControl) {
   auto within = [AControl](TControl* c) {

@@ -12,6 +12,7 @@
 #include "core/TypInfo.h"
 #include "graphics/Handles.h"
 
+class TDragSession;
 class TNativeBridge;
 
 enum TPosition {
@@ -95,6 +96,17 @@ class TCustomForm : public TWinControl {
   // what only moved. False, with nothing moved, where other controls than
   // Owner show in Area or there are no pixels to move.
   bool ScrollArea(const TRect& Area, Integer Dx, const TControl& Owner);
+  // Drags from the form's controls (DragMode dmAutomatic) go through it.
+  TDragSession& DragSession() { return *FDragSession; }
+  // A control's mouse handling hands its left press, moves, release and
+  // lost capture on to the drag session (see TDragSession). False where
+  // the drag's events freed Control.
+  void DragPressed(TControl& Control, TPoint Client, TShiftState Shift);
+  bool DragMoved(TControl& Control, TPoint Client);
+  bool DragReleased(TControl& Control, TPoint Client);
+  void DragCaptureLost(TControl& Control);
+  // The drag session tracks a press or drag of Control's.
+  bool DragTracks(const TControl& Control) const;
   // A child control is going away: forget it wherever the form points at it.
   void ControlRemoved(TControl* AControl);
 
@@ -158,6 +170,7 @@ class TCustomForm : public TWinControl {
   TModalResult FModalResult = mrNone;
   TControl* FMouseControl = nullptr;
   std::unique_ptr<TNativeBridge> FBridge;
+  std::unique_ptr<TDragSession> FDragSession;
   std::unique_ptr<TNativeWindow> FNative;
   TSurfacePtr FBackBuffer;
   TRegionPtr FDamage;

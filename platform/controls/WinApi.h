@@ -14,6 +14,22 @@ Integer SetWindowLongW(HWND Wnd, Integer Index, Integer NewLong);
 // A device context for the whole window, its non-client area included.
 HDC GetWindowDC(HWND Wnd);
 Integer ReleaseDC(HWND Wnd, HDC DC);
+// GetWindowDC for a scope: released on every way out. Null when the
+// window has none.
+class TScopedWindowDC {
+ public:
+  explicit TScopedWindowDC(HWND Wnd) : FWnd(Wnd), FDC(GetWindowDC(Wnd)) {}
+  ~TScopedWindowDC() {
+    if (FDC) ReleaseDC(FWnd, FDC);
+  }
+  TScopedWindowDC(const TScopedWindowDC&) = delete;
+  TScopedWindowDC& operator=(const TScopedWindowDC&) = delete;
+  HDC Get() const { return FDC; }
+
+ private:
+  HWND FWnd;
+  HDC FDC;
+};
 // Modal; returns the button pressed (IDOK, IDCANCEL, ...).
 Integer MessageBoxW(HWND Wnd, const String& Text, const String& Caption, Cardinal Type);
 // Opens File with the desktop's default handler for Operation "open";

@@ -137,4 +137,29 @@ TEST(EditTextTest, MaxLengthBoundsTypingAndPastingOnly) {
   EXPECT_THROW(t.SetMaxLength(-1), Exception);
 }
 
+TEST(EditTextTest, FoldCaseTakesPairsWholeAndLeavesLoneHalves) {
+  // U+10428 and U+10400 are one letter in two cases, each a pair.
+  const String lowerPair = u"\U00010428", upperPair = u"\U00010400";
+  const String high(1, u'\xD801'), low(1, u'\xDC28');
+  struct Case {
+    const char* name;
+    String text;
+    TEditCharCase charCase;
+    String expected;
+  } cases[] = {
+      {"normal keeps", u"AbC", ecNormal, u"AbC"},
+      {"upper", u"abc ß1", ecUpperCase, u"ABC ß1"},
+      {"lower", u"ÀbC", ecLowerCase, u"àbc"},
+      {"a pair", lowerPair + u"x", ecUpperCase, upperPair + u"X"},
+      {"a pair down", u"Y" + upperPair, ecLowerCase, u"y" + lowerPair},
+      {"halves the wrong way round", low + high + u"a", ecUpperCase, low + high + u"A"},
+      {"a high half at the end", u"a" + high, ecUpperCase, u"A" + high},
+      {"a low half alone", low + u"b", ecUpperCase, low + u"B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FoldCase(c.text, c.charCase), c.expected);
+  }
+}
+
 }  // namespace
