@@ -455,7 +455,7 @@ def start_display(start, env, screen=SCREEN):
         r = subprocess.run(["xprop", "-root"], env=env, capture_output=True, text=True, timeout=20)
         return "_NET_SUPPORTING_WM_CHECK" in r.stdout
 
-    wait_until(managed, 10, "openbox did not start")
+    wait_until(managed, 30, "openbox did not start")
 
 
 def script_main(run):
