@@ -150,8 +150,12 @@ constexpr Word VK_LWIN = 91;
 constexpr Word VK_RWIN = 92;
 constexpr Word VK_APPS = 93;
 constexpr Word VK_NUMPAD0 = 0x60;
+constexpr Word VK_ADD = 0x6B;       // keypad +
+constexpr Word VK_SUBTRACT = 0x6D;  // keypad -
 constexpr Word VK_F1 = 0x70;
 constexpr Word VK_F24 = 0x87;
+constexpr Word VK_OEM_PLUS = 0xBB;   // =+
+constexpr Word VK_OEM_MINUS = 0xBD;  // -_
 constexpr Word VK_PROCESSKEY = 229;
 
 // Typed views over a TMessage. They read and write the record in place.

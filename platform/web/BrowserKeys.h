@@ -9,12 +9,6 @@
 #include "core/Classes.h"
 #include "core/Messages.h"
 
-// Codes the desktop backend gives that core/Messages.h does not name yet.
-inline constexpr Word VK_ADD = 0x6B;        // keypad +
-inline constexpr Word VK_SUBTRACT = 0x6D;   // keypad -
-inline constexpr Word VK_OEM_PLUS = 0xBB;   // = and + on one key
-inline constexpr Word VK_OEM_MINUS = 0xBD;  // - and _ on one key
-
 enum class TBrowserCommand {
   None,
   Back,

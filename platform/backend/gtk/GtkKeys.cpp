@@ -9,17 +9,13 @@ namespace {
 constexpr Word VK_CLEAR = 12;
 constexpr Word VK_SNAPSHOT = 44;
 constexpr Word VK_MULTIPLY = 0x6A;
-constexpr Word VK_ADD = 0x6B;
 constexpr Word VK_SEPARATOR = 0x6C;
-constexpr Word VK_SUBTRACT = 0x6D;
 constexpr Word VK_DECIMAL = 0x6E;
 constexpr Word VK_DIVIDE = 0x6F;
 constexpr Word VK_NUMLOCK = 0x90;
 constexpr Word VK_SCROLL = 0x91;
 constexpr Word VK_OEM_1 = 0xBA;       // ;:
-constexpr Word VK_OEM_PLUS = 0xBB;    // =+
 constexpr Word VK_OEM_COMMA = 0xBC;   // ,<
-constexpr Word VK_OEM_MINUS = 0xBD;   // -_
 constexpr Word VK_OEM_PERIOD = 0xBE;  // .>
 constexpr Word VK_OEM_2 = 0xBF;       // /?
 constexpr Word VK_OEM_3 = 0xC0;       // `~
