@@ -122,7 +122,7 @@ void TFmNoBorderCustom::etwanwanKeyDown(TObject*, Word& Key, TShiftState) {
   // gets its engine going now, the window readies the maximised size the
   // page opens in, and Enter then shows the page at once.
   if (Key != 0 && Key != VK_RETURN) {
-    wb1->Preload();
+    wb1->Preload(VendorHomeAddress());
     PrepareWindowState(wsMaximized);
   }
 }

@@ -67,6 +67,8 @@ class INativeWindowSink {
   virtual void NativeImePreedit(const String& Text, Integer Cursor) = 0;
   // The window manager asks the window to close.
   virtual void NativeCloseRequest() = 0;
+  // The window covers the whole screen now, or no longer.
+  virtual void NativeFullScreenChanged(bool FullScreen) {}
   // The pixels to show: the form's back buffer.
   virtual cairo_surface_t* NativeBackBuffer() = 0;
   // The controls an assistive technology sees inside the window, in
@@ -118,6 +120,10 @@ class TNativeWindow {
   // The window is likely to be asked for State soon: what showing it so
   // takes is readied ahead, the window kept responsive meanwhile.
   virtual void PrepareState(TWindowState State) {}
+  // Asks the window manager to show the window over the whole screen, or
+  // no longer. The window answers through NativeFullScreenChanged, as for
+  // SetState; its state (maximised or not) stays what it was.
+  virtual void SetFullScreen(bool FullScreen) = 0;
   // Shows this back-buffer area on screen.
   virtual void Present(const TRect& Area) = 0;
   // Asks for NativeUpdate soon (after pending input).
@@ -141,9 +147,10 @@ class TNativeWindow {
   virtual void SetImeInput(TImeInput Input) = 0;
   virtual std::unique_ptr<TNativeWebView> CreateWebView() = 0;
   // Gets a page ready for this window's next web view, which is likely to
-  // be asked for soon: its engine started ahead, nothing loaded, the window
-  // kept responsive meanwhile.
-  virtual void PreloadWebView() = 0;
+  // be asked for soon to load Url: its engine started ahead and the name of
+  // Url's host resolved, nothing requested from it, the window kept
+  // responsive meanwhile.
+  virtual void PreloadWebView(const String& Url) = 0;
   // Shows Items as a menu at Client, waits for the choice and returns the
   // chosen item's index, or -1. A window without menus offers none.
   virtual Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) { return -1; }
@@ -160,6 +167,19 @@ class INativeWebViewSink {
   virtual void WebLoadFinished(const String& Url) = 0;
   // The view, asked to be visible, has now come on screen (see Shown).
   virtual void WebViewShown() = 0;
+  // The page at Url is the one shown from now on (its first bytes came).
+  virtual void WebPageCommitted(const String& Url) {}
+  // A key went down while the page has the keyboard, before the page sees
+  // it: true when the sink used it, and the page then never does.
+  virtual bool WebKeyDown(Word Key, TShiftState Shift) { return false; }
+  // A mouse button other than the first three went down over the page, by
+  // the desktop's number (8 and 9 are the side buttons): true when used.
+  virtual bool WebButtonDown(unsigned Button) { return false; }
+  // The wheel turned over the page with Ctrl held: Dy as the desktop gives
+  // a scroll (a notch is 1, negative away from the user).
+  virtual void WebZoomWheel(double Dy) {}
+  // What the last Find came to: Count matches on the page, 0 for none.
+  virtual void WebFound(Integer Count) {}
 };
 
 class TNativeWebView {
@@ -176,6 +196,29 @@ class TNativeWebView {
   // The colour (0xRRGGBB) of the line that shows a load's progress.
   virtual void SetProgressColor(std::uint32_t Rgb) = 0;
   virtual void Navigate(const String& Url) = 0;
+  // The page's history. Neither the window before its first page nor the
+  // engine's own blank page is an entry: back from the first page does
+  // nothing.
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+  virtual void Reload(bool BypassCache) = 0;
+  virtual void StopLoading() = 0;
+  // Whether a page is on its way.
+  virtual bool Loading() const = 0;
+  // How large the page is drawn, in percent of its own size.
+  virtual void SetZoom(Integer Percent) = 0;
+  // Marks every match of Text on the page (ignoring case) and shows the
+  // first one after what is shown now; the count comes to the sink's
+  // WebFound. An empty Text removes the marks.
+  virtual void Find(const String& Text) = 0;
+  // Shows the next (or previous) match of the last Find, round the page.
+  virtual void FindNext(bool Backwards) = 0;
+  // Removes the marks of the last Find, leaving the page where it is.
+  virtual void EndFind() = 0;
+  // The print dialog for the page, as the user asked for it.
+  virtual void Print() = 0;
+  // The page takes the keyboard.
+  virtual void Focus() = 0;
 };
 
 using TTimerHandle = std::uint64_t;

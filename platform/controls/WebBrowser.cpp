@@ -36,9 +36,9 @@ void TWebBrowser::Navigate(const String& Url) {
   FView->Navigate(Url);
 }
 
-void TWebBrowser::Preload() {
+void TWebBrowser::Preload(const String& Url) {
   if (FView) return;
-  if (TNativeWindow* window = PageWindow()) window->PreloadWebView();
+  if (TNativeWindow* window = PageWindow()) window->PreloadWebView(Url);
 }
 
 void TWebBrowser::SetBrowserVisible(bool Value) {

@@ -13,10 +13,10 @@ class TWebBrowser : public TWinControl, private INativeWebViewSink {
   // Loads the address exactly as given. The page itself is created on
   // first use, so a window without one stays light.
   void Navigate(const String& Url);
-  // Gets a page ready ahead of a first Navigate that is likely to come
-  // soon, so that it loads at once. Loads nothing; a browser on no form
-  // has no window to ready one in.
-  void Preload();
+  // Gets a page ready ahead of a first Navigate to Url that is likely to
+  // come soon, so that it loads at once. Loads nothing; a browser on no
+  // form has no window to ready one in.
+  void Preload(const String& Url);
   // The browser object's own Visible (automation property 402), apart
   // from the control's.
   bool BrowserVisible() const { return FBrowserVisible; }

@@ -67,8 +67,24 @@ std::unique_ptr<TNativeWebView> THeadlessWindow::CreateWebView() {
   return view;
 }
 
-void THeadlessWindow::PreloadWebView() {
-  if (gHeadless) ++gHeadless->FWebViewPreloads;
+void THeadlessWindow::PreloadWebView(const String& Url) {
+  if (!gHeadless) return;
+  ++gHeadless->FWebViewPreloads;
+  gHeadless->FPreloadedUrl = Url;
+}
+
+void THeadlessWindow::SetFullScreen(bool FullScreen) {
+  // Like maximising, full screen keeps the bounds to come back to.
+  if (FullScreen != FFullScreen) {
+    if (FullScreen && FState == wsNormal) FNormalBounds = FBounds;
+    FFullScreen = FullScreen;
+    TSize screen = gHeadless ? gHeadless->ScreenSize() : TSize{1920, 1080};
+    FBounds = FullScreen || FState == wsMaximized ? Rect(0, 0, screen.cx, screen.cy) : FNormalBounds;
+    FSink.NativeFullScreenChanged(FFullScreen);
+    FSink.NativeConfigure(FBounds);
+    return;
+  }
+  FSink.NativeFullScreenChanged(FFullScreen);
 }
 
 void THeadlessWindow::AfterInput() {
@@ -240,12 +256,22 @@ THeadlessWebView::~THeadlessWebView() {
 
 void THeadlessWebView::Navigate(const String& Url) {
   FNavigations.push_back(Url);
+  FLoading = true;
   if (gHeadless && gHeadless->FNavigationHook) gHeadless->FNavigationHook(Url);
 }
+
+void THeadlessWebView::SetZoom(Integer Percent) {
+  FZoom = Percent;
+  FCalls.push_back("zoom " + std::to_string(Percent));
+}
+
+void THeadlessWebView::Find(const String& Text) { FCalls.push_back("find " + ToUtf8(Text)); }
 
 void THeadlessWebView::FinishLoad() {
   const bool comesOnScreen = FAwaitingFirstPage && FVisible;
   FAwaitingFirstPage = false;
+  FLoading = false;
+  if (FSink && !FNavigations.empty()) FSink->WebPageCommitted(FNavigations.back());
   if (FSink && comesOnScreen) FSink->WebViewShown();
   if (FSink && !FNavigations.empty()) FSink->WebLoadFinished(FNavigations.back());
 }
@@ -342,6 +368,7 @@ void THeadlessBackend::Reset() {
   FShellFails = false;
   FScreen = {1920, 1080};
   FWebViewPreloads = 0;
+  FPreloadedUrl.clear();
   FWebViewsAwaitFirstPage = false;
 }
 

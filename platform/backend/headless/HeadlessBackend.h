@@ -36,7 +36,8 @@ class THeadlessWindow : public TNativeWindow {
   void ResetIme() override { ++FImeResets; }
   void SetImeInput(TImeInput Input) override { FImeInput = Input; }
   std::unique_ptr<TNativeWebView> CreateWebView() override;
-  void PreloadWebView() override;
+  void PreloadWebView(const String& Url) override;
+  void SetFullScreen(bool FullScreen) override;
   Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) override {
     return FMenuHook ? FMenuHook(Client, Items) : -1;
   }
@@ -52,6 +53,7 @@ class THeadlessWindow : public TNativeWindow {
   // What the window is and was asked.
   const TRect& Bounds() const { return FBounds; }
   TWindowState State() const { return FState; }
+  bool FullScreen() const { return FFullScreen; }
   bool Visible() const { return FVisible; }
   const String& Title() const { return FTitle; }
   TCursor Cursor() const { return FCursor; }
@@ -121,6 +123,7 @@ class THeadlessWindow : public TNativeWindow {
   TRect FNormalBounds;
   TWindowState FState = wsNormal;
   TWindowState FBeforeMinimize = wsNormal;
+  bool FFullScreen = false;
   bool FVisible = false;
   String FTitle;
   TCursor FCursor = crDefault;
@@ -149,8 +152,26 @@ class THeadlessWebView : public TNativeWebView {
   bool Shown() const override { return FVisible && !FAwaitingFirstPage; }
   void SetProgressColor(std::uint32_t Rgb) override { FProgressColor = Rgb; }
   void Navigate(const String& Url) override;
+  void GoBack() override { FCalls.push_back("back"); }
+  void GoForward() override { FCalls.push_back("forward"); }
+  void Reload(bool BypassCache) override { FCalls.push_back(BypassCache ? "reload bypassing cache" : "reload"); }
+  void StopLoading() override { FCalls.push_back("stop"); }
+  bool Loading() const override { return FLoading; }
+  void SetZoom(Integer Percent) override;
+  void Find(const String& Text) override;
+  void FindNext(bool Backwards) override { FCalls.push_back(Backwards ? "find previous" : "find next"); }
+  void EndFind() override { FCalls.push_back("end find"); }
+  void Print() override { FCalls.push_back("print"); }
+  void Focus() override { FCalls.push_back("focus"); }
 
   const std::vector<String>& Navigations() const { return FNavigations; }
+  // Every other request, in order: "back", "zoom 120", "find word", ...
+  const std::vector<std::string>& Calls() const { return FCalls; }
+  void ClearCalls() { FCalls.clear(); }
+  Integer Zoom() const { return FZoom; }
+  void SetLoading(bool Loading) { FLoading = Loading; }
+  // What the page would tell: the test plays the engine.
+  INativeWebViewSink* Sink() const { return FSink; }
   const TRect& Bounds() const { return FBounds; }
   bool Visible() const { return FVisible; }
   std::uint32_t ProgressColor() const { return FProgressColor; }
@@ -161,8 +182,11 @@ class THeadlessWebView : public TNativeWebView {
  private:
   INativeWebViewSink* FSink = nullptr;
   std::vector<String> FNavigations;
+  std::vector<std::string> FCalls;
   TRect FBounds;
   bool FVisible = false;
+  bool FLoading = false;
+  Integer FZoom = 100;
   bool FAwaitingFirstPage;
   std::uint32_t FProgressColor = 0;
 };
@@ -220,6 +244,8 @@ class THeadlessBackend : public TBackend {
   const std::vector<std::vector<std::uint8_t>>& Icons() const { return FIcons; }
   // Pages the windows were asked to get ready.
   int WebViewPreloads() const { return FWebViewPreloads; }
+  // The address the last preload was for.
+  const String& PreloadedUrl() const { return FPreloadedUrl; }
   // Forgets what was recorded (between tests).
   void Reset();
 
@@ -248,6 +274,7 @@ class THeadlessBackend : public TBackend {
   std::vector<THeadlessWebView*> FWebViews;
   std::vector<std::vector<std::uint8_t>> FIcons;
   int FWebViewPreloads = 0;
+  String FPreloadedUrl;
   bool FWebViewsAwaitFirstPage = false;
 };
 
