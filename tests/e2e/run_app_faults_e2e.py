@@ -24,7 +24,7 @@ import signal
 import sys
 import time
 
-from xsession import (LOOKUP_PAGE, Session, Site, chinese, expect, free_port, script_main, self_signed,
+from xsession import (LOOKUP_PAGE, Failure, Session, Site, chinese, expect, free_port, script_main, self_signed,
                       site_option, wait_until)
 
 REDIRECTS = 30
@@ -134,10 +134,17 @@ def run(program, out, port):
             s.env = chinese(s.env)
 
             def stall(address):
+                wait_until(lambda: "/g/" in site.paths, 20, "the stalling site is asked for the page")
                 begun = time.time()
-                line = wait_until(lambda: failure_line(s, address), 45, "a stalled lookup is given up")
+                try:
+                    line = wait_until(lambda: failure_line(s, address), 45, "")
+                except Failure:
+                    s.screenshot("not-given-up")
+                    raise Failure("a stalled lookup is given up (%r, asked for %r)" % (s.output()[-300:], site.paths))
                 waited = time.time() - begun
-                expect(29 <= waited <= 40, "the stalled lookup is given up after %.1f s: %s" % (waited, line))
+                # The 30 s count from the last progress, a little before the request came.
+                expect(25 <= waited <= 40, "the stalled lookup is given up %.1f s after the site was asked: %s"
+                       % (waited, line))
                 expect("30 秒" in line, "the line says how long it waited")
                 site.stalled.set()
 
