@@ -14,9 +14,10 @@ closed with its close button:
 
 Each time the program says once on stderr, in the user's language, what
 it could not keep, and nothing it had is deleted. A desktop session has a
-runtime folder of its own ($XDG_RUNTIME_DIR), and so has this one: where
-there is none, the engine's sandbox writes its notes to the cache folder,
-and cannot start on a full disk. Screenshots are kept in --out.
+runtime folder of its own ($XDG_RUNTIME_DIR), and so has this one; where
+there is none the engine's sandbox keeps its notes in the cache folder, and
+on a full disk cannot start: the program says so in place of the page.
+Screenshots are kept in --out.
 """
 import os
 import subprocess
@@ -173,6 +174,22 @@ def run(program, out, port):
                     expect(sent == COOKIE, "and still has the login it kept (%r)" % sent)
                     with open(store, "rb") as f:
                         expect(f.read() == had["cookies.sqlite"], "which is still there")
+
+                    # Without a runtime folder the engine's sandbox keeps its
+                    # notes in the cache folder, which has no room either.
+                    runtime = s.env.pop("XDG_RUNTIME_DIR")
+                    s.launch([site_option(port)])
+                    s.click_box()
+                    s.type("noroom")
+                    s.key("Return")
+                    line = wait_until(lambda: [l for l in said(s) if ".flatpak" in l], 20,
+                                      "with no runtime folder, no room for the sandbox is said")
+                    expect(len(said(s)) == 1, "once, in place of the page: %s" % line[0])
+                    wait_until(s.maximised, 10, "the window maximises")
+                    time.sleep(1)
+                    s.screenshot("no-room-for-the-sandbox")
+                    s.close_quickly("no room for the sandbox")
+                    s.env["XDG_RUNTIME_DIR"] = runtime
                     while mounted:
                         folder = mounted.pop()
                         subprocess.run(["umount", folder], check=True)
