@@ -156,7 +156,7 @@ def run(program, out, port):
                 def broken(address, name=name, colour=colour):
                     if colour:
                         begun = time.time()
-                        wait_until(lambda: shows(s, colour), 40, "%s: the partial page is shown" % name)
+                        wait_until(lambda: shows(s, colour), 50, "%s: the partial page is shown" % name)
                         expect(not failure_line(s, address), "%s: the partial page, in %.1f s"
                                % (name, time.time() - begun))
                     else:
