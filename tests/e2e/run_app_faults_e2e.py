@@ -22,6 +22,7 @@ latency are printed.
 import os
 import signal
 import sys
+import threading
 import time
 
 from xsession import (LOOKUP_PAGE, Failure, Session, Site, chinese, expect, free_port, script_main, self_signed,
@@ -127,7 +128,7 @@ def case(s, port, name, times, check):
 
 def run(program, out, port):
     site = Site(port)
-    site.stalled = __import__("threading").Event()
+    site.stalled = threading.Event()
     times = []
     try:
         with Session(program, out) as s:
