@@ -3,9 +3,9 @@
 
 Runs the program, pointed at the local site with --site, under Xvfb and
 openbox (or, with --wayland, on the headless sway session of
-run_app_wayland_e2e.py, see wayland_desk.py) and sends it random input: pointer moves, clicks of every
-button, double clicks, drags, keys with and without Ctrl and Shift, typed
-Latin, CJK and emoji text, and Enter. It
+run_app_wayland_e2e.py: see wayland_desk.py) and sends it random input:
+pointer moves, clicks of every button, double clicks, drags, keys with and
+without Ctrl and Shift, typed Latin, CJK and emoji text, and Enter. It
 answers message boxes, checking that each is the empty-name one (the same
 size as the one the program shows for an empty box), brings the window
 back when it is minimised or dragged away, and never presses the close
@@ -14,7 +14,7 @@ and its resident memory (VmRSS) must not have grown by more than
 --rss-growth-mib since the end of the warm-up (the first quarter of the
 run). Everything it started is stopped again, also on failure.
 
-    storm_app.py --program build/vantrope --seconds 60 --out /tmp/storm
+    storm_app.py --program build/vantrope --seconds 60 --out /tmp/storm [--wayland]
 """
 import argparse
 import os
