@@ -10,10 +10,11 @@ The box keeps the keyboard after a lookup, so each name is typed
 straight in, as a user does. Every lookup with a name must reach the site;
 an empty one must reach nothing. Afterwards it prints and checks the
 figures: the resident memory (VmRSS) of the program and of the engine's
-processes, which after the warm-up (the first --warmup lookups) may grow
-by --rss-growth-mib at most, and the time from Enter until the site has
-the name, whose median over the last ten lookups may be 1.5 times that
-over the first ten after the warm-up at most.
+processes, which after the warm-up (the first --warmup lookups, 20) may
+grow by --rss-growth-mib at most, and the time from Enter until the site
+has the name, whose median over the last ten lookups may be 1.5 times
+that over the first ten after the timing warm-up (--timing-warmup, as
+long as the other, or a third of a short run) at most.
 
     run_app_many_lookups_e2e.py --program build/vantrope --out /tmp/lookups --lookups 300
 """
@@ -221,7 +222,7 @@ class Day:
         time.sleep(0.05)
 
 
-def run(program, out, port, lookups, warmup, seed, bound_mib):
+def run(program, out, port, lookups, warmup, timing_warmup, seed, bound_mib):
     rng = random.Random(seed)
     steps = plan(lookups, rng)
     print("seed %d, %d lookups: %s" % (seed, lookups, ", ".join("%d %s" % (steps.count(k), k) for k in sorted(set(steps)))))
@@ -269,11 +270,11 @@ def run(program, out, port, lookups, warmup, seed, bound_mib):
 
             # Like against like: a lookup that changes the fragment, not one
             # that loads the page again. Ten and ten; halves where fewer.
-            again = [t for n, t, reload in day.times if n > warmup and reload]
+            again = [t for n, t, reload in day.times if n > timing_warmup and reload]
             if again:
                 print("Enter -> the site has the name again after a load, median %.1f ms of %d"
                       % (statistics.median(again) * 1000, len(again)))
-            timed = [t for n, t, reload in day.times if n > warmup and not reload]
+            timed = [t for n, t, reload in day.times if n > timing_warmup and not reload]
             half = min(10, len(timed) // 2)
             first, last = timed[:half], timed[len(timed) - half:]
             ms = lambda ts: ", ".join("%.0f" % (t * 1000) for t in ts)
@@ -295,19 +296,21 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--lookups", type=int, default=30)
-    parser.add_argument("--warmup", type=int, default=None,
-                        help="lookups before memory and times are taken (default 20, a third of fewer than 60)")
+    parser.add_argument("--warmup", type=int, default=20, help="lookups before memory is taken")
+    parser.add_argument("--timing-warmup", type=int, default=None,
+                        help="lookups before times are taken (default --warmup; a third of fewer than 60)")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--port", type=int, default=0, help="the local site's port; 0 picks a free one")
     parser.add_argument("--rss-growth-mib", type=float, default=16)
     a = parser.parse_args()
-    warmup = a.warmup if a.warmup is not None else min(20, a.lookups // 3)
-    if a.lookups < warmup + 20 or warmup < 1:
-        parser.error("--lookups must leave 20 lookups after a warm-up of at least one")
+    timing = a.timing_warmup if a.timing_warmup is not None else min(a.warmup, a.lookups // 3)
+    if a.lookups < max(a.warmup + 10, timing + 20) or min(a.warmup, timing) < 1:
+        parser.error("--lookups must leave 10 lookups after the warm-up and 20 after the timing warm-up")
     os.makedirs(a.out, exist_ok=True)
     seed = a.seed if a.seed is not None else random.SystemRandom().randrange(2 ** 32)
     try:
-        run(a.program, os.path.abspath(a.out), a.port or free_port(), a.lookups, warmup, seed, a.rss_growth_mib)
+        run(a.program, os.path.abspath(a.out), a.port or free_port(), a.lookups, a.warmup, timing, seed,
+            a.rss_growth_mib)
     except Failure as e:
         print("FAIL (seed %d) %s" % (seed, e))
         return 1
