@@ -106,11 +106,12 @@ class WaylandDesk:
             self.sway.run(["swaymsg", "-s", self.sway.ipc, target, "move", "position", str(x), str(y)], check=False)
 
     def move(self, x, y):
-        self.sway.pointer.move(x, y)
+        # Where the output ends, as a pointer on a screen stops at its edge.
+        self.sway.pointer.move(min(max(x, 0), OUTPUT[0] - 1), min(max(y, 0), OUTPUT[1] - 1))
 
     def click(self, x, y, button=1, repeat=1):
         pointer = self.sway.pointer
-        pointer.move(x, y)
+        self.move(x, y)
         time.sleep(0.02)
         for k in range(repeat):
             pointer.button(True, BUTTONS[button])
@@ -120,12 +121,12 @@ class WaylandDesk:
 
     def drag(self, x, y, qx, qy):
         pointer = self.sway.pointer
-        pointer.move(x, y)
+        self.move(x, y)
         time.sleep(0.02)
         pointer.button(True)
-        pointer.move((x + qx) // 2, (y + qy) // 2)
+        self.move((x + qx) // 2, (y + qy) // 2)
         time.sleep(0.05)
-        pointer.move(qx, qy)
+        self.move(qx, qy)
         time.sleep(0.05)
         pointer.button(False)
 
