@@ -41,10 +41,34 @@ class WaylandDesk:
         env = dict(s.env, GDK_BACKEND="wayland", NO_AT_BRIDGE="1",
                    XDG_CONFIG_HOME=os.path.join(s.home, "config"), XDG_DATA_HOME=os.path.join(s.home, "data"))
         without_sandbox_where_it_cannot_start(s, env)
+        self.install_http_handler(env)
         self.program = s.start([copy] + list(args), env, self.log)
         view = wait_until(lambda: s.view(), 30, "the window did not appear on sway:\n" + self.output()[-1500:])
         self.main = view["id"]
         time.sleep(1)
+
+    def install_http_handler(self, env):
+        """A desktop handler for web addresses that records them, as the X11
+        session has: the footer link, clicked at random, asks the desktop
+        to open the site."""
+        s = self.sway
+        recorder = os.path.join(s.dir, "record-url")
+        with open(recorder, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % os.path.join(s.home, "opened.txt"))
+        os.chmod(recorder, 0o755)
+        apps = os.path.join(env["XDG_DATA_HOME"], "applications")
+        os.makedirs(apps, exist_ok=True)
+        os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
+        with open(os.path.join(apps, "record-url.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Record URL\nExec=%s %%u\n"
+                    "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n" % recorder)
+        with open(os.path.join(env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\nx-scheme-handler/http=record-url.desktop\n"
+                    "x-scheme-handler/https=record-url.desktop\nx-scheme-handler/mailto=record-url.desktop\n")
+        if s.user:
+            for root, folders, files in os.walk(s.home):
+                for name in folders + files:
+                    os.chown(os.path.join(root, name), s.user.pw_uid, s.user.pw_gid)
 
     def output(self):
         try:
