@@ -7,14 +7,15 @@ makes the caret blink fast and stop after two seconds and renders text with
 subpixel antialiasing. Reads the input box from screenshots (the caret
 blinks, then stays shown; the text has colour fringes only under the
 subpixel setting) and the program's context switches (none once the caret
-has stopped, though its window has the focus).
+has stopped, though its window has the focus; none either once a typed
+name has got the web engine ready, with the focus or without).
 """
 import ctypes
 import ctypes.util
 import os
 import time
 
-from xsession import Failure, Session, context_switches, expect, script_main, wake_ups
+from xsession import Failure, Session, context_switches, expect, script_main, wait_until, wake_ups, woken_threads
 
 SETTINGS = """[Settings]
 gtk-cursor-blink=true
@@ -158,6 +159,31 @@ def check_caret(s, grab):
     s.type("abc")
     expect(coloured(box_of(grab, x, y)) > 0, "the text has the subpixel setting's colour fringes")
     s.screenshot("subpixel-text")
+
+    # The name typed got the web engine ready: a page's process waits for
+    # Enter, and the program with it, focused or not. Threads that end
+    # after their idle time (the work queues' and the thread pool's of the
+    # start and the readying) wake once to end: said, not counted; what
+    # wakes again and again is.
+    typed = time.time()
+    wait_until(s.web_processes, 20, "typing a name readies no page's process")
+    time.sleep(max(1.0, typed + TIMEOUT + 1.0 - time.time()))
+    woken = staying(woken_threads(s.program.pid, 5))
+    expect(not woken, "with the engine ready, the focused, idle window has no wake-ups in 5 s (got %r)" % woken)
+    s.x(["xdotool", "mousemove", str(x + 600), str(y + 400), "click", "1"])  # the desktop, beside the window
+    wait_until(lambda: s.x(["xdotool", "getwindowfocus"], check=False).strip() != s.window, 10,
+               "a click beside the window does not take the focus away from it")
+    time.sleep(1)
+    woken = staying(woken_threads(s.program.pid, 5))
+    expect(not woken, "and, the focus elsewhere, none in 5 s either (got %r)" % woken)
+
+
+def staying(woken):
+    """The wake-ups of threads that did not end meanwhile; the others printed."""
+    ended = [name for name in woken if name.endswith("(ended)")]
+    if ended:
+        print("    ended after their idle time: %s" % ", ".join(ended))
+    return {name: n for name, n in woken.items() if name not in ended}
 
 
 if __name__ == "__main__":

@@ -2,9 +2,10 @@
 """Random input on the real lookup program for a fixed time.
 
 Runs the program, pointed at the local site with --site, under Xvfb and
-openbox and sends it random xdotool input: pointer moves, clicks of every
-button, double clicks, drags, keys with and without Ctrl and Shift, typed
-Latin, CJK and emoji text, and Enter. It
+openbox (or, with --wayland, on the headless sway session of
+run_app_wayland_e2e.py: see wayland_desk.py) and sends it random input:
+pointer moves, clicks of every button, double clicks, drags, keys with and
+without Ctrl and Shift, typed Latin, CJK and emoji text, and Enter. It
 answers message boxes, checking that each is the empty-name one (the same
 size as the one the program shows for an empty box), brings the window
 back when it is minimised or dragged away, and never presses the close
@@ -13,7 +14,7 @@ and its resident memory (VmRSS) must not have grown by more than
 --rss-growth-mib since the end of the warm-up (the first quarter of the
 run). Everything it started is stopped again, also on failure.
 
-    storm_app.py --program build/vantrope --seconds 60 --out /tmp/storm
+    storm_app.py --program build/vantrope --seconds 60 --out /tmp/storm [--wayland]
 """
 import argparse
 import os
@@ -32,9 +33,83 @@ KEYS = ["Return", "BackSpace", "Delete", "Control_L", "Alt_L", "Insert", "Escape
 PIECES = ["a", "Z", "9", " ", "旺", "测试", "名称", "\u3000", "#", "?", "/", "&", "%", "שלום", "😀", "𠮷", "é"]
 
 
+class X11Desk:
+    """The storm's hands on X11: xdotool under openbox, in a Session."""
+
+    screen = SCREEN
+
+    def __init__(self, program, out):
+        self.s = Session(program, out)
+
+    def __enter__(self):
+        self.s.__enter__()
+        return self
+
+    def __exit__(self, *exc):
+        self.s.__exit__(*exc)
+
+    def launch(self, args):
+        self.s.launch(args)
+
+    @property
+    def program(self):
+        return self.s.program
+
+    def output(self):
+        return self.s.output()
+
+    def rss_kib(self):
+        return self.s.rss_kib()
+
+    def screenshot(self, name):
+        return self.s.screenshot(name)
+
+    def geometry(self):
+        return self.s.geometry()
+
+    def message_boxes(self):
+        """The program's windows other than its own: (id, (width, height))."""
+        return [(w, self.s.geometry(w)[2:]) for w in self.s.windows(TITLE) if w != self.s.window]
+
+    def answer(self, box):
+        self.s.x(["xdotool", "windowactivate", "--sync", box], check=False, timeout=10)
+        self.s.x(["xdotool", "key", "Return"], check=False)
+        wait_until(lambda: box not in self.s.windows(TITLE), 10, "a message box does not close on Return")
+
+    def bring_back(self):
+        """Back from the taskbar, if minimised."""
+        if not self.s.viewable():
+            self.s.x(["xdotool", "windowactivate", "--sync", self.s.window], check=False, timeout=10)
+            wait_until(self.s.viewable, 10, "the minimised window does not come back")
+
+    def place(self, x, y, w=None, h=None):
+        if w:
+            self.s.x(["xdotool", "windowsize", self.s.window, str(w), str(h)], check=False)
+        else:
+            self.s.x(["xdotool", "windowmove", self.s.window, str(x), str(y)], check=False)
+
+    def move(self, x, y):
+        self.s.x(["xdotool", "mousemove", str(x), str(y)], check=False)
+
+    def click(self, x, y, button=1, repeat=1):
+        self.s.x(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat", str(repeat), "--delay", "60",
+                  str(button)], check=False)
+
+    def drag(self, x, y, qx, qy):
+        self.s.x(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1",
+                  "mousemove", str((x + qx) // 2), str((y + qy) // 2), "sleep", "0.05",
+                  "mousemove", str(qx), str(qy), "sleep", "0.05", "mouseup", "1"], check=False)
+
+    def key(self, name):
+        self.s.x(["xdotool", "key", "--delay", "20", name], check=False)
+
+    def type(self, text):
+        self.s.x(["xdotool", "type", "--delay", "20", text], check=False)
+
+
 class Storm:
-    def __init__(self, session, site, rng):
-        self.s = session
+    def __init__(self, desk, site, rng):
+        self.s = desk
         self.site = site
         self.rng = rng
         self.actions = 0
@@ -66,9 +141,9 @@ class Storm:
                 if self.rng.random() < 0.2:
                     x, y = wx + w - 1 - (x - wx), wy + h - 1 - (y - wy)
             else:
-                x, y = self.rng.randrange(SCREEN[0]), self.rng.randrange(SCREEN[1])
-            x = min(max(x, 0), SCREEN[0] - 1)
-            y = min(max(y, 0), SCREEN[1] - 1)
+                x, y = self.rng.randrange(self.s.screen[0]), self.rng.randrange(self.s.screen[1])
+            x = min(max(x, 0), self.s.screen[0] - 1)
+            y = min(max(y, 0), self.s.screen[1] - 1)
             if not self.in_close_button(x, y):
                 return x, y
         return wx + 40, wy + 15
@@ -76,62 +151,48 @@ class Storm:
     # ---- keeping the run going
 
     def answer_message_boxes(self):
-        for box in [w for w in self.s.windows(TITLE) if w != self.s.window]:
-            size = self.s.geometry(box)[2:]
+        for box, size in self.s.message_boxes():
             if self.box_size is None:
                 self.box_size = size
             elif size != self.box_size:
                 self.s.screenshot("unexpected-message-box")
                 raise Failure("a message box of another size (%dx%d, not %dx%d): not the empty-name one"
                               % (size + self.box_size))
-            self.s.x(["xdotool", "windowactivate", "--sync", box], check=False, timeout=10)
-            self.s.x(["xdotool", "key", "Return"], check=False)
+            self.s.answer(box)
             self.boxes += 1
-            wait_until(lambda: box not in self.s.windows(TITLE), 10, "a message box does not close on Return")
 
     def keep_window_usable(self):
         if self.s.program.poll() is not None:
             raise Failure("the program ended (code %s) during the storm:\n%s"
                           % (self.s.program.returncode, self.s.output()[-3000:]))
         self.answer_message_boxes()
-        if not self.s.viewable():  # minimised: back from the taskbar
-            self.s.x(["xdotool", "windowactivate", "--sync", self.s.window], check=False, timeout=10)
-            wait_until(self.s.viewable, 10, "the minimised window does not come back")
+        self.s.bring_back()
         self.refresh()
         wx, wy, w, h = self.bounds
         if w < 200 or h < 120:
-            self.s.x(["xdotool", "windowsize", self.s.window, "600", "400"], check=False)
-        if wx < -w + 100 or wy < -10 or wx > SCREEN[0] - 100 or wy > SCREEN[1] - 60:
-            self.s.x(["xdotool", "windowmove", self.s.window, "100", "100"], check=False)
+            self.s.place(None, None, 600, 400)
+        if wx < -w + 100 or wy < -10 or wx > self.s.screen[0] - 100 or wy > self.s.screen[1] - 60:
+            self.s.place(100, 100)
         self.refresh()
 
     # ---- one random action
 
     def act(self):
         r = self.rng.random()
-        x = ["xdotool"]
         if r < 0.15:
-            px, py = self.point(inside=self.rng.random() < 0.8)
-            x += ["mousemove", str(px), str(py)]
+            self.s.move(*self.point(inside=self.rng.random() < 0.8))
         elif r < 0.40:
-            px, py = self.point()
-            button = self.rng.choice(["1", "1", "1", "3", "2"])
-            repeat = "2" if self.rng.random() < 0.2 else "1"
-            x += ["mousemove", "--sync", str(px), str(py), "click", "--repeat", repeat, "--delay", "60", button]
+            button = self.rng.choice([1, 1, 1, 3, 2])
+            self.s.click(*self.point(), button=button, repeat=2 if self.rng.random() < 0.2 else 1)
         elif r < 0.47:
             px, py = self.point()
-            qx, qy = px + self.rng.randint(-120, 120), py + self.rng.randint(-80, 80)
-            x += ["mousemove", "--sync", str(px), str(py), "mousedown", "1",
-                  "mousemove", str((px + qx) // 2), str((py + qy) // 2), "sleep", "0.05",
-                  "mousemove", str(qx), str(qy), "sleep", "0.05", "mouseup", "1"]
+            self.s.drag(px, py, px + self.rng.randint(-120, 120), py + self.rng.randint(-80, 80))
         elif r < 0.75:
-            x += ["key", "--delay", "20", self.rng.choice(KEYS)]
+            self.s.key(self.rng.choice(KEYS))
         elif r < 0.90:
-            text = "".join(self.rng.choice(PIECES) for _ in range(self.rng.randint(1, 4)))
-            x += ["type", "--delay", "20", text]
+            self.s.type("".join(self.rng.choice(PIECES) for _ in range(self.rng.randint(1, 4))))
         else:
-            x += ["key", "Return"]
-        self.s.x(x, check=False)
+            self.s.key("Return")
         self.actions += 1
         time.sleep(self.rng.choice([0, 0.02, 0.05, 0.1]))
 
@@ -144,7 +205,8 @@ class Storm:
     # ---- the checks afterwards
 
     def close_menus(self):
-        self.s.x(["xdotool", "key", "Escape", "Escape"], check=False)
+        self.s.key("Escape")
+        self.s.key("Escape")
         time.sleep(0.5)
         self.answer_message_boxes()
 
@@ -163,8 +225,10 @@ class Storm:
                 self.s.click(wx + min(w // 2, 300), wy + 15)
                 if attempt:
                     self.s.key("Tab")
+            time.sleep(0.3)
             self.s.key("ctrl+a")
             self.s.type(name)
+            time.sleep(0.3)
             self.s.key("Return")
             self.answer_message_boxes()
             try:
@@ -177,18 +241,18 @@ class Storm:
                       % (name, self.site.paths.count("/g/"), self.site.count()))
 
 
-def run(program, out, port, seconds, seed, bound_mib):
+def run(desk, port, seconds, seed, bound_mib):
     rng = random.Random(seed)
     print("seed %d, %ds" % (seed, seconds))
     site = Site(port)
     try:
-        with Session(program, out) as s:
+        with desk as s:
             s.launch([site_option(port)])
             storm = Storm(s, site, rng)
             storm.refresh()
             # The empty-name message box, to know it again by its size.
             s.key("Return")
-            wait_until(lambda: s.count(TITLE) == 2, 10, "Enter on the empty box shows no message box")
+            wait_until(lambda: len(s.message_boxes()) == 1, 10, "Enter on the empty box shows no message box")
             storm.answer_message_boxes()
             expect(storm.box_size is not None, "the empty-name message box is %dx%d" % storm.box_size)
             expect(storm.lookup("warmup") == "#username=warmup", "a first lookup reaches the site")
@@ -225,14 +289,20 @@ def main():
     parser.add_argument("--seconds", type=int, default=60)
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--port", type=int, default=0, help="the local site's port; 0 picks a free one")
+    parser.add_argument("--wayland", action="store_true", help="on a headless sway session rather than on X11")
     # Runs of 30 to 240 s grew 0.5 to 8 MiB after the warm-up, levelling off at
     # about 192 MiB within the first minute; three times that is the bound.
     parser.add_argument("--rss-growth-mib", type=float, default=24)
     a = parser.parse_args()
     os.makedirs(a.out, exist_ok=True)
     seed = a.seed if a.seed is not None else random.SystemRandom().randrange(2 ** 32)
+    if a.wayland:
+        from wayland_desk import WaylandDesk
+        desk = WaylandDesk(a.program, os.path.abspath(a.out))
+    else:
+        desk = X11Desk(a.program, a.out)
     try:
-        run(a.program, a.out, a.port or free_port(), a.seconds, seed, a.rss_growth_mib)
+        run(desk, a.port or free_port(), a.seconds, seed, a.rss_growth_mib)
     except Failure as e:
         print("FAIL (seed %d) %s" % (seed, e))
         return 1

@@ -47,30 +47,50 @@ class Failure(Exception):
 
 def context_switches(pid):
     """Context switches of each of the process's threads, by thread id."""
-    counts = {}
+    return {task: n for task, (_, n) in threads(pid).items()}
+
+
+def threads(pid):
+    """Each of the process's threads, by thread id: (its name, its context switches)."""
+    found = {}
     try:
         tasks = os.listdir("/proc/%d/task" % pid)
     except OSError:
-        return counts
+        return found
     for task in tasks:
         try:
             with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-                counts[task] = sum(int(v) for v in re.findall(r"ctxt_switches:\s+(\d+)", f.read()))
+                status = f.read()
         except OSError:
-            pass  # the thread ended meanwhile
-    return counts
+            continue  # the thread ended meanwhile
+        name = re.search(r"Name:\s*(.*)", status)
+        found[task] = (name.group(1) if name else "?",
+                       sum(int(v) for v in re.findall(r"ctxt_switches:\s+(\d+)", status)))
+    return found
+
+
+def woken_threads(pid, seconds):
+    """The threads of the process that woke up in the next seconds: how
+    often, by "name/id". A thread that ended meanwhile takes its count
+    with it, so it counts as one wake-up (the one to end); a sum over the
+    threads alive at each end would drop the ended thread's switches and
+    could even come out negative."""
+    before = threads(pid)
+    time.sleep(seconds)
+    after = threads(pid)
+    woken = {}
+    for task, (name, n) in after.items():
+        if n != before.get(task, (name, 0))[1]:
+            woken["%s/%s" % (name, task)] = n - before.get(task, (name, 0))[1]
+    for task, (name, _) in before.items():
+        if task not in after:
+            woken["%s/%s (ended)" % (name, task)] = 1
+    return woken
 
 
 def wake_ups(pid, seconds):
-    """How often the process's threads woke up in the next seconds. A thread
-    that ended meanwhile takes its count with it, so it counts as one wake-up
-    (the one to end); a sum over the threads alive at each end would drop
-    the ended thread's switches and could even come out negative."""
-    before = context_switches(pid)
-    time.sleep(seconds)
-    after = context_switches(pid)
-    return (sum(n - before.get(task, 0) for task, n in after.items()) +
-            sum(1 for task in before if task not in after))
+    """How often the process's threads woke up in the next seconds (see woken_threads)."""
+    return sum(woken_threads(pid, seconds).values())
 
 
 class Site(http.server.ThreadingHTTPServer):

@@ -40,18 +40,30 @@ std::string DisplayName() {
   return where;
 }
 
-// Pages are drawn in software (GtkWebView.cpp), so the web engine need not
-// probe the graphics stack, which costs it a few hundred milliseconds on
-// the GUI thread when it starts. A setting the user made stays as it is.
-constexpr const char* kSoftwarePages = "WEBKIT_DISABLE_COMPOSITING_MODE";
-bool gSoftwarePagesSetHere = false;
+// Settings of the web engine made here, unless the user made them; the
+// programs the desktop opens for us do not get them.
+struct TEngineSetting {
+  const char* Variable;
+  bool SetHere;
+};
+TEngineSetting gEngineSettings[] = {
+    // Pages are drawn in software (GtkWebView.cpp), so the web engine need
+    // not probe the graphics stack, which costs it a few hundred
+    // milliseconds on the GUI thread when it starts.
+    {"WEBKIT_DISABLE_COMPOSITING_MODE", false},
+    // Once readied, the engine would wake this process every few seconds
+    // to read the system's memory figures, also while the window waits
+    // idle for a name.
+    {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", false},
+};
 }  // namespace
 
 void InstallGtkBackend(int* argc, char*** argv, const TWebOptions& Web) {
   // Before GTK starts any thread that could read the environment.
-  if (!g_getenv(kSoftwarePages)) {
-    g_setenv(kSoftwarePages, "1", TRUE);
-    gSoftwarePagesSetHere = true;
+  for (TEngineSetting& setting : gEngineSettings) {
+    if (g_getenv(setting.Variable)) continue;
+    g_setenv(setting.Variable, "1", TRUE);
+    setting.SetHere = true;
   }
   if (Web.Sandbox) NarrowCacheHome(g_get_prgname() && *g_get_prgname() ? g_get_prgname() : "vantrope");
   // Font files are read while GTK connects to the display and loads its
@@ -131,7 +143,9 @@ bool TGtkBackend::ShellOpen(const String& Uri) {
   GError* error = nullptr;
   // The desktop's browser starts with the user's environment, not ours.
   TGObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
-  if (gSoftwarePagesSetHere) g_app_launch_context_unsetenv(context.get(), kSoftwarePages);
+  for (const TEngineSetting& setting : gEngineSettings) {
+    if (setting.SetHere) g_app_launch_context_unsetenv(context.get(), setting.Variable);
+  }
   if (DesktopThemeDeferred()) g_app_launch_context_unsetenv(context.get(), "GTK_THEME");
   RestoreCacheHome(context.get());
   const bool launched = g_app_info_launch_default_for_uri(ToUtf8(Uri).c_str(), context.get(), &error);
