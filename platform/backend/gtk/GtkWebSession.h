@@ -30,8 +30,9 @@ class TGtkWebSession {
   TGtkWebSession(const TGtkWebSession&) = delete;
   TGtkWebSession& operator=(const TGtkWebSession&) = delete;
 
-  // Starts getting a page ready, unless one is ready or on its way.
-  void PrepareView();
+  // Starts getting a page ready, unless one is ready or on its way, for
+  // Url: the name of its host is looked up ahead once the session is up.
+  void PrepareView(const std::string& Url);
   // A WebKitWebView of the session, set up for the program: the one made
   // ready if there is one, else a new one (a page on its way is not
   // needed any more). The caller owns the reference.
@@ -54,6 +55,7 @@ class TGtkWebSession {
   void ReadyViewEnded(int Reason);
   void DropEndedView();
   void DropReadyView();
+  void PrefetchHost();
 
   // The data and cache folders, made private; false (and said why) when
   // they cannot be.
@@ -69,5 +71,7 @@ class TGtkWebSession {
   guint FStepSource = 0;
   guint FDropSource = 0;
   TGObjectPtr<GtkWidget> FReadyView;
+  // The host whose name is to be looked up ahead, until it is asked for.
+  std::string FPrefetchHost;
   std::shared_ptr<int> FLife = std::make_shared<int>(0);
 };

@@ -342,6 +342,25 @@ void TGtkWindow::Report(TWindowState State) {
   FSink.NativeStateChanged(State);
 }
 
+void TGtkWindow::SetFullScreen(bool FullScreen) {
+  if (FullScreen) {
+    gtk_window_fullscreen(Window());
+  } else {
+    gtk_window_unfullscreen(Window());
+  }
+  // As for SetState: a compositor's answer is awaited, an X11 window
+  // manager's taken as given.
+  if (FWayland && FullScreen != FFullScreen) return;
+  FFullScreen = FullScreen;
+  FSink.NativeFullScreenChanged(FullScreen);
+}
+
+void TGtkWindow::ReportFullScreen(bool FullScreen) {
+  if (FullScreen == FFullScreen) return;
+  FFullScreen = FullScreen;
+  FSink.NativeFullScreenChanged(FullScreen);
+}
+
 void TGtkWindow::Present(const TRect& Area) {
   gtk_widget_queue_draw_area(FCanvas.get(), Area.Left, Area.Top, Area.Width(), Area.Height());
 }
@@ -482,11 +501,11 @@ std::unique_ptr<TNativeWebView> TGtkWindow::CreateWebView() {
   return std::make_unique<TGtkWebView>(GTK_OVERLAY(FOverlay.get()), FWebSession.TakeView(), FOpenOnDesktop);
 }
 
-void TGtkWindow::PreloadWebView() {
+void TGtkWindow::PreloadWebView(const String& Url) {
   // Queued ahead of the engine's own idle steps, so it is in before the
   // view they make, without holding up the key press that asked for it.
   LoadDesktopThemeWhenIdle();
-  FWebSession.PrepareView();
+  FWebSession.PrepareView(ToUtf8(Url));
 }
 
 gboolean TGtkWindow::PlaceChild(GtkWidget* Child, GdkRectangle* Allocation) {
@@ -603,10 +622,15 @@ void TGtkWindow::StateChanged(GdkEventWindowState* Event) {
   // one) carry its last word on them, which a request may have overtaken.
   constexpr GdkWindowState kShown =
       GdkWindowState(GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_WITHDRAWN);
-  if (!(Event->changed_mask & kShown)) return;
   // A hidden window is withdrawn, not minimised.
   const GdkWindowState state = Event->new_window_state;
   if (state & GDK_WINDOW_STATE_WITHDRAWN) return;
+  if (Event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) {
+    TLife life = Life();
+    ReportFullScreen(state & GDK_WINDOW_STATE_FULLSCREEN);
+    if (life.expired()) return;
+  }
+  if (!(Event->changed_mask & kShown)) return;
   // The window manager has answered; its new size is in the events at hand.
   EndGrowWait();
   Report(state & GDK_WINDOW_STATE_ICONIFIED   ? wsMinimized
