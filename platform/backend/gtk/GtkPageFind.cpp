@@ -28,6 +28,7 @@ void TGtkPageFind::Find(const std::string& Text) {
     return;
   }
   FSearching = true;
+  FCounted = false;
   WebKit().find_controller_search(FController, Text.c_str(), FindOptions, MaxMatches);
 }
 
@@ -50,9 +51,13 @@ void TGtkPageFind::FoundText(guint Count) {
   // An answer to a search since ended is none of the user's any more.
   if (!FSearching) return;
   // More matches than counted come as the most the engine may report.
-  FFound(static_cast<Integer>(std::min(Count, MaxMatches)));
+  if (!std::exchange(FCounted, true)) FCount = static_cast<Integer>(std::min(Count, MaxMatches));
+  FFound(FCount);
 }
 
 void TGtkPageFind::NotFound() {
-  if (FSearching) FFound(0);
+  if (!FSearching) return;
+  FCounted = true;
+  FCount = 0;
+  FFound(0);
 }

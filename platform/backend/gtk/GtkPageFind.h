@@ -30,4 +30,8 @@ class TGtkPageFind {
   WebKitFindController* FController;
   const std::function<void(Integer Count)> FFound;
   bool FSearching = false;
+  // The engine counts the matches for a new search only; a step to the
+  // next match is answered as one, and told as the search's count.
+  bool FCounted = false;
+  Integer FCount = 0;
 };

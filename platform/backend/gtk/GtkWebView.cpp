@@ -532,13 +532,17 @@ bool TGtkWebView::Pressed(GdkEventButton* Event) {
 bool TGtkWebView::Released(GdkEventButton* Event) { return Event->button > 3 && FSideButtonTaken; }
 
 bool TGtkWebView::KeyPressed(GdkEventKey* Event) {
+  // A key the page left alone comes back from the engine, to go on to the
+  // window: the sink has had it already.
+  const TKeySeen key{Event->time, Event->keyval, Event->state, Event->hardware_keycode};
+  if (key == std::exchange(FLastKey, key)) return false;
   UserActed();
   if (!FSink) return false;
   const TKeyLevels levels =
       KeyLevels(gdk_keymap_get_for_display(gtk_widget_get_display(FView.get())), Event->hardware_keycode);
-  const Word key = VirtualKey(Event->keyval, levels);
-  if (key == 0 || (key == VK_ESCAPE && FPageFullScreen)) return false;
-  return FSink->WebKeyDown(key, KeyShiftState(Event->state, key, true));
+  const Word vk = VirtualKey(Event->keyval, levels);
+  if (vk == 0 || (vk == VK_ESCAPE && FPageFullScreen)) return false;
+  return FSink->WebKeyDown(vk, KeyShiftState(Event->state, vk, true));
 }
 
 bool TGtkWebView::Scrolled(GdkEventScroll* Event) {

@@ -192,6 +192,15 @@ class TGtkWebView : public TNativeWebView, private IPagePrintSink {
   // sees either.
   bool FSideButtonTaken = false;
   bool FPageFullScreen = false;
+  // The last key the sink was offered (see KeyPressed).
+  struct TKeySeen {
+    guint32 Time;
+    guint Keyval;
+    guint State;
+    guint16 Code;
+    bool operator==(const TKeySeen&) const = default;
+  };
+  TKeySeen FLastKey{};
   std::shared_ptr<int> FLife = std::make_shared<int>(0);
   std::unique_ptr<TGtkResponsiveness> FResponsiveness;
 };
