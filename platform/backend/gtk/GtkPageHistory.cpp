@@ -34,8 +34,8 @@ bool MayGoBack(WebKitWebView* View) { return Entry(View, -1) && !IsWarmUp(View, 
 
 bool ReturnsToWarmUp(WebKitWebView* View, const char* Uri) {
   if (g_strcmp0(Uri, WarmUpUri) != 0) return false;
-  const gint oldest = OldestOffset(View);
-  return oldest < 0 && IsWarmUp(View, oldest);
+  // The engine may have stepped onto the entry already when it asks.
+  return IsWarmUp(View, OldestOffset(View));
 }
 
 bool ShowsWarmUp(WebKitWebView* View) { return IsWarmUp(View, 0); }

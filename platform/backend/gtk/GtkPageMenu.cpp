@@ -7,6 +7,7 @@
 #include "backend/gtk/GtkPageHistory.h"
 #include "backend/gtk/GtkWebKit.h"
 #include "backend/gtk/GtkWebView.h"
+#include "web/WebAddress.h"
 
 namespace {
 // The download the menu started last, held until the engine reports it
@@ -123,7 +124,9 @@ gboolean FitPageMenu(WebKitWebView* View, WebKitContextMenu* Menu, GdkEvent*, We
       const char* uri = ItemUri(stock, Hit);
       const char* label = StockLabel(item);
       gint position = g_list_index(webkit.context_menu_get_items(Menu), item);
-      if (fit != TFit::Remove && uri && *uri && label)
+      // An address the desktop may not be handed has no use for an open item.
+      const bool useless = fit == TFit::Remove || !uri || !*uri || (fit == TFit::Open && !MayOpenOutside(uri));
+      if (!useless && label)
         webkit.context_menu_insert(Menu, AskedItem(View, label, uri, fit), position);
       webkit.context_menu_remove(Menu, item);
     }
