@@ -152,9 +152,6 @@ TGObjectPtr<GtkWidget> TGtkWebSession::TakeView() {
   return NewView();
 }
 
-namespace {
-// The host of Url whose name a lookup would resolve: none for an address
-// without one, or whose host is an address already.
 std::string NamedHost(const std::string& Url) {
   GUri* uri = g_uri_parse(Url.c_str(), G_URI_FLAGS_NONE, nullptr);
   if (!uri) return {};
@@ -163,7 +160,6 @@ std::string NamedHost(const std::string& Url) {
   g_uri_unref(uri);
   return name;
 }
-}  // namespace
 
 void TGtkWebSession::PrepareView(const std::string& Url) {
   if (std::string host = NamedHost(Url); !host.empty() && host != FPrefetchHost) {

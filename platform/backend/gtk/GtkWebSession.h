@@ -23,6 +23,10 @@
 
 typedef struct _WebKitWebContext WebKitWebContext;
 
+// The host of Url whose name a lookup would resolve: empty for an address
+// without one, or whose host is an address already.
+std::string NamedHost(const std::string& Url);
+
 class TGtkWebSession {
  public:
   explicit TGtkWebSession(const TWebOptions& Options) : FOptions(Options) {}
