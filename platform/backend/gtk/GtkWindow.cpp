@@ -633,6 +633,9 @@ void TGtkWindow::StateChanged(GdkEventWindowState* Event) {
   if (!(Event->changed_mask & kShown)) return;
   // The window manager has answered; its new size is in the events at hand.
   EndGrowWait();
+  // A window manager may drop the maximised state while the window covers
+  // the screen and give it back after: the form keeps the one it had.
+  if ((state & GDK_WINDOW_STATE_FULLSCREEN) && !(state & GDK_WINDOW_STATE_ICONIFIED)) return;
   Report(state & GDK_WINDOW_STATE_ICONIFIED   ? wsMinimized
          : state & GDK_WINDOW_STATE_MAXIMIZED ? wsMaximized
                                               : wsNormal);
