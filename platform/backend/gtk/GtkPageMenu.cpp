@@ -110,7 +110,8 @@ WebKitContextMenuItem* AskedItem(WebKitWebView* View, const char* Label, const c
 }
 }  // namespace
 
-gboolean FitPageMenu(WebKitWebView* View, WebKitContextMenu* Menu, GdkEvent*, WebKitHitTestResult* Hit, gpointer) {
+gboolean FitPageMenu(WebKitWebView* View, WebKitContextMenu* Menu, GdkEvent*, WebKitHitTestResult* Hit,
+                     gpointer) {
   return GuardCallback("page menu", FALSE, [&] {
     const TWebKit& webkit = WebKit();
     std::vector<WebKitContextMenuItem*> fitted;

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "backend/gtk/GtkCacheHome.h"
-#include "backend/gtk/GtkPageMenu.h"
 #include "backend/gtk/GtkGuard.h"
+#include "backend/gtk/GtkPageMenu.h"
 #include "backend/gtk/GtkWebKit.h"
 #include "backend/gtk/GtkWebSandbox.h"
 #include "core/Translate.h"

@@ -8,8 +8,8 @@
 
 #include "backend/gtk/GtkGuard.h"
 #include "backend/gtk/GtkKeys.h"
-#include "backend/gtk/GtkPageHistory.h"
 #include "backend/gtk/GtkOverlayPlace.h"
+#include "backend/gtk/GtkPageHistory.h"
 #include "backend/gtk/GtkWebKit.h"
 #include "core/Messages.h"
 #include "core/Translate.h"
