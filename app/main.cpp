@@ -1,6 +1,8 @@
 // The program: reads its command line and its site, then shows one lookup
 // window; the process ends with code 0 when it closes. A bad command line
 // or site ends it with code 2, no display with code 1.
+#include <glib.h>
+
 #include <cstdio>
 
 #include "BuildInfo.h"
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
   Application->SetTitle(u"DorimelVantrope");
   Application->CreateForm(FmNoBorderCustom);
   FmNoBorderCustom->SetLookupSite(*site.Site);
+  FmNoBorderCustom->KeepZoomIn(std::string(g_get_user_state_dir()) + "/vantrope");
   Application->Run();
   return 0;
 }

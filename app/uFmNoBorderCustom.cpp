@@ -27,7 +27,11 @@ TFmNoBorderCustom::TFmNoBorderCustom(TComponent* AOwner) : TForm(AOwner) {
   // A page's load shows in the light colour of the window's border, which
   // the title strip's colour stands out against.
   wb1->SetProgressColor(spbg->Pen()->Color());
+  FBrowsing = std::make_unique<TBrowsing>(*this, *wb1, *etwanwan);
 }
+
+// The browsing parts go while the controls they use are still there.
+TFmNoBorderCustom::~TFmNoBorderCustom() = default;
 
 void TFmNoBorderCustom::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
@@ -100,7 +104,13 @@ void TFmNoBorderCustom::etwanwanEnter(TObject*) {
   if (BoxEmpty()) etwanwan->SetShowingTip(true);
 }
 
-void TFmNoBorderCustom::etwanwanKeyDown(TObject*, Word& Key, TShiftState) {
+void TFmNoBorderCustom::etwanwanKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  // Once browsing, the box keeps the keyboard under the page: the keys the
+  // box does not use itself give the browsing window's commands.
+  if (FcanSize && FBrowsing->InputBoxKeyDown(Key, Shift)) {
+    Key = 0;
+    return;
+  }
   const bool oneChar = etwanwan->Text().size() == 1;
   if (Key == VK_RETURN) {
     btQueryClick(btQuery);
@@ -209,15 +219,14 @@ void TFmNoBorderCustom::WMSysCommand(TWMSysCommand& Message) {
     return;
   }
   inherited::Dispatch(Message.Msg);
-  if (btnMinimize->Visible()) {
-    if (IsZoomed(Handle())) {
-      btnRestore->SetVisible(true);
-      btnMaximize->SetVisible(false);
-    } else {
-      btnRestore->SetVisible(false);
-      btnMaximize->SetVisible(true);
-    }
-  }
+  ShowCaptionButtons();
+}
+
+void TFmNoBorderCustom::ShowCaptionButtons() {
+  if (!btnMinimize->Visible()) return;
+  const bool zoomed = IsZoomed(Handle());
+  btnRestore->SetVisible(zoomed);
+  btnMaximize->SetVisible(!zoomed);
 }
 
 void RegisterAppClasses() {

@@ -2,6 +2,10 @@
 // into a maximised browsing window after the first lookup.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "app/Browsing.h"
 #include "app/LookupSite.h"
 #include "controls/ExtCtrls.h"
 #include "controls/Forms.h"
@@ -30,6 +34,7 @@ class TFmNoBorderCustom : public TForm {
   TShape* spbg = nullptr;
 
   explicit TFmNoBorderCustom(TComponent* AOwner);
+  ~TFmNoBorderCustom() override;
   void Dispatch(TMessage& Message) override;
 
   // Loads _url into the browser and switches to browsing mode.
@@ -42,6 +47,10 @@ class TFmNoBorderCustom : public TForm {
   String LookupAddress(const String& Name) const;
   // The site itself: what the footer link opens.
   String VendorHomeAddress() const;
+  // Keeps each site's zoom in Folder (see TBrowsing::KeepZoomIn).
+  void KeepZoomIn(const std::string& Folder) { FBrowsing->KeepZoomIn(Folder); }
+  // The browsing window's keys, find strip and zoom.
+  TBrowsing& Browsing() { return *FBrowsing; }
 
   // Event handlers, bound by name from the form resource.
   void btQueryClick(TObject* Sender);
@@ -70,6 +79,7 @@ class TFmNoBorderCustom : public TForm {
   TLookupSite FSite = BuildDefaultSite().Site.value_or(TLookupSite{});
 
   void Resizing(TWindowState State) override;
+  void FullScreenChanged() override { ShowCaptionButtons(); }
   // Whether the windowless child under the pointer counts as caption.
   virtual void CaptionHitTest(TControl* AControl, TWMNCHitTest& Message, bool& Handled);
 
@@ -77,9 +87,13 @@ class TFmNoBorderCustom : public TForm {
   void WMNCHitTest(TWMNCHitTest& Message);
   void WMSysCommand(TWMSysCommand& Message);
   void MinimizeWindow();
+  // Maximise or restore, whichever the window is not, once browsing.
+  void ShowCaptionButtons();
   // The box is empty: its Text reads empty (always so while the tip shows).
   bool BoxEmpty() const { return etwanwan->Text().empty(); }
   bool WholeTextSelected() const { return etwanwan->SelText() == etwanwan->Text(); }
+
+  std::unique_ptr<TBrowsing> FBrowsing;
 };
 
 extern TFmNoBorderCustom* FmNoBorderCustom;

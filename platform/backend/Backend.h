@@ -219,6 +219,9 @@ class TNativeWebView {
   virtual void Print() = 0;
   // The page takes the keyboard.
   virtual void Focus() = 0;
+  // A short line over the foot of the page, gone after a few seconds; an
+  // assistive technology reads it out.
+  virtual void ShowNotice(const String& Text) = 0;
 };
 
 using TTimerHandle = std::uint64_t;

@@ -186,6 +186,20 @@ TRect TCustomForm::RestoreBounds() const {
   return FWindowState == wsNormal || !FRestoreBounds ? BoundsRect() : *FRestoreBounds;
 }
 
+void TCustomForm::SetFullScreen(bool Value) {
+  if (FNative && Visible()) {
+    FNative->SetFullScreen(Value);
+  } else {
+    TakeFullScreen(Value);
+  }
+}
+
+void TCustomForm::TakeFullScreen(bool Value) {
+  if (Value == FFullScreen) return;
+  FFullScreen = Value;
+  FullScreenChanged();
+}
+
 void TCustomForm::AskState(TWindowState Value) {
   if (FWindowState == Value) return;
   if (!FNative || !Visible()) {

@@ -59,6 +59,10 @@ class TCustomForm : public TWinControl {
   void SetWindowState(TWindowState Value) { AskState(Value); }
   // The bounds the window goes back to when it is restored.
   TRect RestoreBounds() const;
+  // Whether the window covers the whole screen, as its native window
+  // reports; its WindowState stays what it was meanwhile.
+  bool FullScreen() const { return FFullScreen; }
+  void SetFullScreen(bool Value);
 
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* Control) { FocusControl(Control); }
@@ -115,6 +119,8 @@ class TCustomForm : public TWinControl {
  protected:
   // Every WM_SIZE: the new state; realigns the children unless minimised.
   virtual void Resizing(TWindowState State);
+  // The window went into full screen or came out of it.
+  virtual void FullScreenChanged() {}
   void PaintWindow(HDC DC) override;
   void InvalidateRect(const TRect& R) override;
   void CreateWnd() override;
@@ -139,6 +145,7 @@ class TCustomForm : public TWinControl {
   void FollowState(TWindowState State);
   // The window manager moved or resized the window (screen bounds).
   void TakeBounds(const TRect& ScreenBounds);
+  void TakeFullScreen(bool Value);
   void Activate();
   void Deactivate();
   void BroadcastShowing();
@@ -159,6 +166,7 @@ class TCustomForm : public TWinControl {
   // Where a restore out of minimised goes.
   TWindowState FStateBeforeMinimize = wsNormal;
   std::optional<TRect> FRestoreBounds;
+  bool FFullScreen = false;
   // While the form asks its native window for a state: the answer that
   // comes meanwhile is the form's own request, already heard of.
   bool FAskingNative = false;

@@ -89,6 +89,9 @@ void TNativeBridge::NativeImePreedit(const String& Text, Integer Cursor) {
   Enter<&TNativeBridge::ImePreedit>(Text, Cursor);
 }
 void TNativeBridge::NativeCloseRequest() { Enter<&TNativeBridge::CloseRequest>(); }
+void TNativeBridge::NativeFullScreenChanged(bool FullScreen) {
+  Enter<&TNativeBridge::FullScreenChanged>(FullScreen);
+}
 cairo_surface_t* TNativeBridge::NativeBackBuffer() { return FForm.BackBuffer(); }
 std::vector<TAccessibleNode> TNativeBridge::NativeAccessibleNodes() {
   return Enter<&TNativeBridge::AccessibleNodes>();
@@ -288,3 +291,5 @@ void TNativeBridge::ImePreedit(const String& Text, Integer Cursor) {
 }
 
 void TNativeBridge::CloseRequest() { FForm.Perform(WM_CLOSE, 0, 0); }
+
+void TNativeBridge::FullScreenChanged(bool FullScreen) { FForm.TakeFullScreen(FullScreen); }

@@ -35,6 +35,7 @@ class TNativeBridge final : public INativeWindowSink {
   void NativeChar(Char C) override;
   void NativeImePreedit(const String& Text, Integer Cursor) override;
   void NativeCloseRequest() override;
+  void NativeFullScreenChanged(bool FullScreen) override;
   cairo_surface_t* NativeBackBuffer() override;
   std::vector<TAccessibleNode> NativeAccessibleNodes() override;
   bool NativeAccessibleAction(TAccessibleId Id, Integer Index) override;
@@ -65,6 +66,7 @@ class TNativeBridge final : public INativeWindowSink {
   void CharTyped(Char C);
   void ImePreedit(const String& Text, Integer Cursor);
   void CloseRequest();
+  void FullScreenChanged(bool FullScreen);
   // Every windowed control of the form hears WM_SETTINGCHANGE; then the
   // whole form paints again.
   void SettingsChanged();

@@ -30,6 +30,7 @@ void TWebBrowser::Navigate(const String& Url) {
     FView = window->CreateWebView();
     FView->SetSink(this);
     FView->SetProgressColor(ProgressRgb());
+    if (FZoom != 100) FView->SetZoom(FZoom);
     UpdateView();
   }
   FLocation = Url;
@@ -39,6 +40,54 @@ void TWebBrowser::Navigate(const String& Url) {
 void TWebBrowser::Preload(const String& Url) {
   if (FView) return;
   if (TNativeWindow* window = PageWindow()) window->PreloadWebView(Url);
+}
+
+void TWebBrowser::GoBack() {
+  if (FView) FView->GoBack();
+}
+
+void TWebBrowser::GoForward() {
+  if (FView) FView->GoForward();
+}
+
+void TWebBrowser::Refresh(bool BypassCache) {
+  if (FView) FView->Reload(BypassCache);
+}
+
+void TWebBrowser::Stop() {
+  if (FView) FView->StopLoading();
+}
+
+bool TWebBrowser::Busy() const { return FView && FView->Loading(); }
+
+void TWebBrowser::SetZoom(Integer Percent) {
+  if (Percent == FZoom) return;
+  FZoom = Percent;
+  if (FView) FView->SetZoom(Percent);
+}
+
+void TWebBrowser::Find(const String& Text) {
+  if (FView) FView->Find(Text);
+}
+
+void TWebBrowser::FindNext(bool Backwards) {
+  if (FView) FView->FindNext(Backwards);
+}
+
+void TWebBrowser::EndFind() {
+  if (FView) FView->EndFind();
+}
+
+void TWebBrowser::Print() {
+  if (FView) FView->Print();
+}
+
+void TWebBrowser::FocusPage() {
+  if (FView) FView->Focus();
+}
+
+void TWebBrowser::ShowNotice(const String& Text) {
+  if (FView) FView->ShowNotice(Text);
 }
 
 void TWebBrowser::SetBrowserVisible(bool Value) {
@@ -76,6 +125,30 @@ void TWebBrowser::UpdateView() {
 
 void TWebBrowser::WebLoadFinished(const String& Url) {
   Application->Guard([&] { FOnDocumentComplete(this); });
+}
+
+void TWebBrowser::WebPageCommitted(const String& Url) {
+  FLocation = Url;
+  Application->Guard([&] { FOnNavigateComplete(this, Url); });
+}
+
+bool TWebBrowser::WebKeyDown(Word Key, TShiftState Shift) {
+  Application->Guard([&] { FOnPageKeyDown(this, Key, Shift); });
+  return Key == 0;
+}
+
+bool TWebBrowser::WebButtonDown(unsigned Button) {
+  bool handled = false;
+  Application->Guard([&] { FOnPageButton(this, Button, handled); });
+  return handled;
+}
+
+void TWebBrowser::WebZoomWheel(double Dy) {
+  Application->Guard([&] { FOnZoomWheel(this, Dy); });
+}
+
+void TWebBrowser::WebFound(Integer Count) {
+  Application->Guard([&] { FOnFound(this, Count); });
 }
 
 void TWebBrowser::PaintWindow(HDC DC) {

@@ -128,18 +128,6 @@ def dialogs(s):
     return s.windows("Print")
 
 
-def close_quickly(s, what):
-    """Clicks the window's close button: the program ends within a second
-    with status 0."""
-    x, y, w, h = s.geometry()
-    start = time.time()
-    s.x(["xdotool", "mousemove", "--sync", str(x + w - 14), str(y + 15), "click", "1"])
-    wait_until(lambda: s.program.poll() is not None, 5, "the program ends after the close button (%s)" % what)
-    took = time.time() - start
-    expect(took < 1.0 and s.program.returncode == 0,
-           "%s: the close button ends the program in %.2f s with status %d" % (what, took, s.program.returncode))
-
-
 def first_lines(s, text):
     return [line for line in s.output().splitlines() if text in line]
 
@@ -278,7 +266,7 @@ def run(program, out, port):
             print("ok  the page is printed (%d bytes)" % os.path.getsize(pdf))
             click(s, x, y)
             wait_until(lambda: dialogs(s), 15, "the next click opens the dialog again")
-            close_quickly(s, "print dialog")
+            s.close_quickly("print dialog")
 
             # Cancel: the page's print() is ignored for a while.
             s.launch([site_option(port)])
@@ -308,7 +296,7 @@ def run(program, out, port):
             look_up(s, site, "alerts", count + 8)
             time.sleep(2)
             s.screenshot("alerts")
-            close_quickly(s, "alert loop")
+            s.close_quickly("alert loop")
             print("    stderr of the last run: %r" % s.output()[-800:])
     finally:
         site.close()

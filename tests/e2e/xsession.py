@@ -81,8 +81,10 @@ class Site(http.server.ThreadingHTTPServer):
     seconds with the extra `lookup_headers`; `cookies` has the Cookie header
     each lookup page was asked for with. A path in `redirects` is answered
     with a redirect to its address; `logs` has the query of each /log a
-    page asked for. With `certificate` (a PEM file holding the key and the
-    certificate) the site answers https instead of http."""
+    page asked for. A path in `answers` is answered by its function, called
+    with the request's handler, which may send anything or nothing. With
+    `certificate` (a PEM file holding the key and the certificate) the site
+    answers https instead of http."""
 
     def __init__(self, port, wait=120, certificate=None):
         self.lookup_page = LOOKUP_PAGE
@@ -93,6 +95,7 @@ class Site(http.server.ThreadingHTTPServer):
         self.pages = []
         self.paths = []
         self.redirects = {}
+        self.answers = {}
         self.logs = []
         self.lock = threading.Lock()
         end = time.time() + wait
@@ -134,7 +137,10 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         with self.server.lock:
             self.server.paths.append(url.path)
             redirect = self.server.redirects.get(url.path)
-        if redirect:
+            answer = self.server.answers.get(url.path)
+        if answer:
+            answer(self)
+        elif redirect:
             self.send_response(302)
             self.send_header("Location", redirect)
             self.send_header("Content-Length", "0")
@@ -374,8 +380,13 @@ class Session:
         raise Failure("no VmRSS for %d" % (pid or self.program.pid))
 
     def web_processes(self):
-        """The program's web content processes: its descendants named
-        WebKitWebProcess."""
+        """The program's web content processes."""
+        return self.engine_processes("WebKitWebProcess")
+
+    def engine_processes(self, name):
+        """The program's descendants called name (WebKitWebProcess,
+        WebKitNetworkProcess)."""
+        name = name[:15]  # the kernel keeps 15 characters
         children = {}
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
@@ -385,16 +396,27 @@ class Session:
                     stat = f.read()
             except OSError:
                 continue
-            name = stat[stat.index("(") + 1:stat.rindex(")")]
             parent = int(stat[stat.rindex(")") + 2:].split()[1])
-            children.setdefault(parent, []).append((int(entry), name))
+            children.setdefault(parent, []).append((int(entry), stat[stat.index("(") + 1:stat.rindex(")")]))
         found, todo = [], [self.program.pid]
         while todo:
-            for pid, name in children.get(todo.pop(), []):
+            for pid, found_name in children.get(todo.pop(), []):
                 todo.append(pid)
-                if name.startswith("WebKitWebProces"):  # the kernel keeps 15 characters
+                if found_name == name:
                     found.append(pid)
         return found
+
+    def close_quickly(self, what, limit=1.0):
+        """Clicks the window's close button: the program must end within
+        limit seconds with status 0. The seconds it took."""
+        x, y, w, h = self.geometry()
+        start = time.time()
+        self.x(["xdotool", "mousemove", "--sync", str(x + w - 14), str(y + 15), "click", "1"])
+        wait_until(lambda: self.program.poll() is not None, 5, "the program ends after the close button (%s)" % what)
+        took = time.time() - start
+        expect(took < limit and self.program.returncode == 0,
+               "%s: the close button ends the program in %.2f s with status %d" % (what, took, self.program.returncode))
+        return took
 
 
 class Pixels:

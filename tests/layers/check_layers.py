@@ -26,7 +26,7 @@ ALLOWED = {
     "platform/backend/gtk": {"core", "graphics", "web", "backend", "backend/gtk"},
     "platform/controls": {"core", "graphics", "streaming", "backend", "controls"},
     "kit": {"core", "graphics", "streaming", "backend", "controls", "kit"},
-    "app": {"core", "graphics", "streaming", "backend", "controls", "kit", "app"},
+    "app": {"core", "graphics", "streaming", "backend", "controls", "web", "kit", "app"},
 }
 # The program's entry point picks the desktop backend; nothing else in app/ may.
 EXTRA = {"app/main.cpp": {"backend/gtk"}}

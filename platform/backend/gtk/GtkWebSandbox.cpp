@@ -1,7 +1,12 @@
 #include "backend/gtk/GtkWebSandbox.h"
 
 #include <glib.h>
+#include <fcntl.h>
+#include <glib/gstdio.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "backend/gtk/GtkBackgroundJob.h"
@@ -25,10 +30,40 @@ std::string FirstLine(const char* Text) {
   return line;
 }
 
+// The engine has bubblewrap write its notes on each sandbox into a folder
+// of its own in the desktop's runtime folder (the cache folder where the
+// desktop set none). Where that folder cannot be made the engine does
+// without them; where it is made but nothing can be written in it (a full
+// disk), bubblewrap ends and the page never starts.
+std::string NotesProblem() {
+  gchar* parent = g_build_filename(g_get_user_runtime_dir(), ".flatpak", nullptr);
+  gchar* folder = g_build_filename(parent, "vantrope-XXXXXX", nullptr);
+  std::string problem;
+  if (g_mkdir_with_parents(parent, 0700) == 0 && g_mkdtemp_full(folder, 0700)) {
+    gchar* notes = g_build_filename(folder, "bwrapinfo.json", nullptr);
+    const int fd = g_open(notes, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    // As much as bubblewrap writes there.
+    const char bytes[512] = {};
+    const ssize_t written = fd < 0 ? -1 : write(fd, bytes, sizeof bytes);
+    // A file written short has met the end of the disk.
+    if (written >= 0 && written < static_cast<ssize_t>(sizeof bytes)) errno = ENOSPC;
+    if (written != static_cast<ssize_t>(sizeof bytes))
+      problem = TranslateFormat("%1$s cannot be written (%2$s)", {parent, std::strerror(errno)});
+    if (fd >= 0) close(fd);
+    g_unlink(notes);
+    g_rmdir(folder);
+    g_free(notes);
+  }
+  g_free(folder);
+  g_free(parent);
+  return problem;
+}
+
 std::string Check() {
   for (const char* tool : {kBubblewrap, kDbusProxy}) {
     if (!g_file_test(tool, G_FILE_TEST_IS_EXECUTABLE)) return TranslateFormat("%1$s is missing", {tool});
   }
+  if (std::string problem = NotesProblem(); !problem.empty()) return problem;
   // The namespaces the engine asks for, and a process run in them. Not a
   // user namespace by name: bubblewrap makes one itself where it needs one
   // (run by a user), and the engine asks for none where it does not (run by

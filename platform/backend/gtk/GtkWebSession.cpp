@@ -15,6 +15,7 @@
 #include "backend/gtk/GtkWebKit.h"
 #include "backend/gtk/GtkWebSandbox.h"
 #include "core/Translate.h"
+#include "web/KeptData.h"
 #include "web/PrivateFolder.h"
 
 TGtkWebSession::~TGtkWebSession() {
@@ -109,10 +110,39 @@ WebKitWebContext* TGtkWebSession::KeptDataContext() {
   webkit.website_data_manager_set_itp_enabled(manager, TRUE);
   WebKitWebContext* context = webkit.web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
-  std::string cookies = data + "/cookies.sqlite";
-  webkit.cookie_manager_set_persistent_storage(webkit.web_context_get_cookie_manager(context),
-                                               cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  ReportFullDisk(data, cache);
+  KeepCookies(context, data + "/cookies.sqlite");
   return context;
+}
+
+void TGtkWebSession::ReportFullDisk(const std::string& Data, const std::string& Cache) {
+  // The engine still reads what it kept; only what it writes is lost.
+  for (const std::string& folder : {Data, Cache}) {
+    if (!NearlyFull(folder)) continue;
+    WriteStderrLine(TranslateFormat("the disk that holds %1$s is full; what sites store from now on (logins, "
+                                    "stored pages) lasts only until this window closes",
+                                    {folder}));
+    return;
+  }
+}
+
+void TGtkWebSession::KeepCookies(WebKitWebContext* Context, const std::string& Store) {
+  std::string problem;
+  const std::string kept = SetAsideDamagedStore(Store, problem);
+  if (!problem.empty()) {
+    // Opened, it would keep no login and warn at every one.
+    WriteStderrLine(TranslateFormat("the cookie store %1$s is damaged and cannot be set aside (%2$s); logins "
+                                    "made here last only until this window closes",
+                                    {Store, problem}));
+    return;
+  }
+  if (!kept.empty())
+    WriteStderrLine(TranslateFormat("the cookie store %1$s was damaged; it is kept as %2$s and a new one is "
+                                    "started, so sites may ask you to log in again",
+                                    {Store, kept}));
+  const TWebKit& webkit = WebKit();
+  webkit.cookie_manager_set_persistent_storage(webkit.web_context_get_cookie_manager(Context), Store.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 }
 
 TGObjectPtr<GtkWidget> TGtkWebSession::NewView() {

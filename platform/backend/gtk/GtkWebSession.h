@@ -6,7 +6,7 @@
 // it. Cookies, local storage and the cache are kept under the user's data
 // and cache directories (APP_ID/web in each), so that logins outlive the
 // program, in folders only the user may enter; an instance that finds them
-// in use by another keeps its own in memory only. Pages run in the engine's
+// in use by another, or cannot write them, keeps its own in memory only. Pages run in the engine's
 // sandbox unless the user turned it off; where it cannot start no page is
 // shown.
 #pragma once
@@ -64,6 +64,11 @@ class TGtkWebSession {
   // The data and cache folders, made private; false (and said why) when
   // they cannot be.
   bool MakeDataFolders(const std::string& Data, const std::string& Cache);
+  // Says once when there is no room left to keep what the engine writes.
+  void ReportFullDisk(const std::string& Data, const std::string& Cache);
+  // Keeps Context's cookies in Store, a damaged one set aside first; in
+  // memory only (and said why) when it cannot be.
+  void KeepCookies(WebKitWebContext* Context, const std::string& Store);
 
   TWebOptions FOptions;
   bool FSandboxReported = false;

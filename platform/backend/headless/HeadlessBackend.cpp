@@ -267,6 +267,8 @@ void THeadlessWebView::SetZoom(Integer Percent) {
 
 void THeadlessWebView::Find(const String& Text) { FCalls.push_back("find " + ToUtf8(Text)); }
 
+void THeadlessWebView::ShowNotice(const String& Text) { FCalls.push_back("notice " + ToUtf8(Text)); }
+
 void THeadlessWebView::FinishLoad() {
   const bool comesOnScreen = FAwaitingFirstPage && FVisible;
   FAwaitingFirstPage = false;

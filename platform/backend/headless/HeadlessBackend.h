@@ -163,6 +163,7 @@ class THeadlessWebView : public TNativeWebView {
   void EndFind() override { FCalls.push_back("end find"); }
   void Print() override { FCalls.push_back("print"); }
   void Focus() override { FCalls.push_back("focus"); }
+  void ShowNotice(const String& Text) override;
 
   const std::vector<String>& Navigations() const { return FNavigations; }
   // Every other request, in order: "back", "zoom 120", "find word", ...
