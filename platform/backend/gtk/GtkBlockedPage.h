@@ -22,8 +22,8 @@ class TGtkBlockedPage : public TNativeWebView {
   void SetVisible(bool Visible) override;
   bool Shown() const override { return FVisible; }
   void SetProgressColor(std::uint32_t) override {}
-  // Nothing is loaded, so there is nothing to go back to, reload, find or
-  // print: the message stays.
+  // Nothing is loaded, so there is nothing to go back to, reload, find,
+  // print or tell about: the message stays.
   void Navigate(const String&) override {}
   void GoBack() override {}
   void GoForward() override {}
@@ -38,6 +38,7 @@ class TGtkBlockedPage : public TNativeWebView {
   void EndFind() override {}
   void Print() override {}
   void Focus() override {}
+  void ShowNotice(const String&) override {}
 
   // Where the overlay places Child when it is a notice of ours (true).
   static bool Place(GtkWidget* Child, GdkRectangle& Allocation);

@@ -72,6 +72,7 @@ class TGtkWebView : public TNativeWebView, private IPagePrintSink {
   void OpenAsked(const std::string& Uri);
   // A short line at the bottom of the page, such as where a download went.
   void ShowNotice(const std::string& Text) { FNotice->Show(Text); }
+  void ShowNotice(const String& Text) override { FNotice->Show(ToUtf8(Text)); }
 
  private:
   bool TakePrintAction() override { return TakeUserAction(TUserAsk::Print); }

@@ -484,7 +484,13 @@ void TGtkWindow::MakeSpareBuffer() {
   FSpareBuffer.reset(NewBackBuffer(area.width * scale, area.height * scale));
 }
 
-void TGtkWindow::SetImeFocus(bool Focused) { FKeyInput->SetImeFocus(Focused); }
+void TGtkWindow::SetImeFocus(bool Focused) {
+  // The form moved its focus to a text control (its find box, say): the
+  // keys are the form's again. Not when the window is only activated,
+  // which gives a page that held the keyboard its keys back.
+  if (Focused && !FActivating) TakeKeyboard();
+  FKeyInput->SetImeFocus(Focused);
+}
 
 void TGtkWindow::SetImeCursorArea(const TRect& Client) { FKeyInput->SetImeCursorArea(Client); }
 
@@ -587,7 +593,11 @@ void TGtkWindow::FocusOut(GdkEventFocus*) { FocusChanged(false); }
 void TGtkWindow::FocusChanged(bool Active) {
   const bool changed = Active != FKeyInput->Active();
   FKeyInput->SetActive(Active);
-  if (changed) FSink.NativeActivate(Active);
+  if (!changed) return;
+  TLife life = Life();
+  FActivating = true;
+  FSink.NativeActivate(Active);
+  if (!life.expired()) FActivating = false;
 }
 
 void TGtkWindow::Configured(GdkEventConfigure*) { ScheduleConfigure(); }

@@ -121,6 +121,8 @@ class TGtkWindow : public TNativeWindow {
   // Likewise whether the window covers the screen, apart from FState: the
   // state it comes back to.
   bool FFullScreen = false;
+  // While the form hears that the window gained or lost the keyboard.
+  bool FActivating = false;
   Integer FScale = 1;
   // The compositor answers state requests when it likes, and places the
   // window itself.
