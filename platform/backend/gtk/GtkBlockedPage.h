@@ -22,8 +22,23 @@ class TGtkBlockedPage : public TNativeWebView {
   void SetVisible(bool Visible) override;
   bool Shown() const override { return FVisible; }
   void SetProgressColor(std::uint32_t) override {}
-  // Nothing is loaded: the message stays.
+  // Nothing is loaded, so there is nothing to go back to, reload, find,
+  // print or tell about: the message stays.
   void Navigate(const String&) override {}
+  void GoBack() override {}
+  void GoForward() override {}
+  void Reload(bool) override {}
+  void StopLoading() override {}
+  bool Loading() const override { return false; }
+  void SetZoom(Integer) override {}
+  void Find(const String&) override {
+    if (FSink) FSink->WebFound(0);
+  }
+  void FindNext(bool) override {}
+  void EndFind() override {}
+  void Print() override {}
+  void Focus() override {}
+  void ShowNotice(const String&) override {}
 
   // Where the overlay places Child when it is a notice of ours (true).
   static bool Place(GtkWidget* Child, GdkRectangle& Allocation);

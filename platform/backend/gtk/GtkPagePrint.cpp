@@ -21,7 +21,19 @@ TGtkPagePrint::~TGtkPagePrint() {
 }
 
 bool TGtkPagePrint::Requested(WebKitPrintOperation* Operation) {
-  if (Refused()) return true;
+  if (!Refused()) OpenDialog(Operation);
+  return true;
+}
+
+void TGtkPagePrint::Asked(WebKitPrintOperation* Operation) {
+  if (FDialog) {
+    gtk_window_present(GTK_WINDOW(FDialog));
+    return;
+  }
+  OpenDialog(Operation);
+}
+
+void TGtkPagePrint::OpenDialog(WebKitPrintOperation* Operation) {
   // Not modal: a modal dialog's nested main loop would hold the program
   // until the user answered it, past the window's close button.
   GtkWidget* toplevel = gtk_widget_get_toplevel(FView);
@@ -32,7 +44,6 @@ bool TGtkPagePrint::Requested(WebKitPrintOperation* Operation) {
   FOperation.reset(static_cast<WebKitPrintOperation*>(g_object_ref(Operation)));
   ConnectSignal<&TGtkPagePrint::Answered>(FDialog, "response", this);
   gtk_window_present(GTK_WINDOW(FDialog));
-  return true;
 }
 
 bool TGtkPagePrint::Refused() {

@@ -1,5 +1,6 @@
 // A page's print(): the print dialog, opened only in answer to the user's
-// click or key in the page and never while one is up. The dialog leaves
+// click or key in the page and never while one is up. The user's own
+// request (Asked) opens it as well, one at a time too. The dialog leaves
 // the window free (no nested main loop), so that the window can always be
 // closed, and goes with the page. After the user cancels it, the page's
 // further print() calls are ignored for a while, so that a page cannot
@@ -35,6 +36,10 @@ class TGtkPagePrint {
   TGtkPagePrint(const TGtkPagePrint&) = delete;
   TGtkPagePrint& operator=(const TGtkPagePrint&) = delete;
 
+  // The user asked to print the page (a key of the window's): the dialog
+  // for Operation, or the one that is up already.
+  void Asked(WebKitPrintOperation* Operation);
+
  private:
   using TClock = std::chrono::steady_clock;
 
@@ -42,6 +47,7 @@ class TGtkPagePrint {
   // runs its own modal dialog.
   bool Requested(WebKitPrintOperation* Operation);
   bool Refused();
+  void OpenDialog(WebKitPrintOperation* Operation);
   void Answered(gint Response);
   void CloseDialog();
 

@@ -18,6 +18,7 @@
   X(web_context_get_cookie_manager)                                \
   X(web_context_get_website_data_manager)                          \
   X(web_context_set_sandbox_enabled)                               \
+  X(web_context_prefetch_dns)                                      \
   X(website_data_manager_new)                                      \
   X(website_data_manager_set_itp_enabled)                          \
   X(website_data_manager_set_network_proxy_settings)               \
@@ -29,6 +30,22 @@
   X(web_view_get_uri)                                              \
   X(web_view_reload)                                               \
   X(web_view_stop_loading)                                         \
+  X(web_view_reload_bypass_cache)                                  \
+  X(web_view_go_back)                                              \
+  X(web_view_go_forward)                                           \
+  X(web_view_get_back_forward_list)                                \
+  X(back_forward_list_get_nth_item)                                \
+  X(back_forward_list_item_get_uri)                                \
+  X(web_view_set_zoom_level)                                       \
+  X(settings_set_zoom_text_only)                                   \
+  X(web_view_get_find_controller)                                  \
+  X(find_controller_search)                                        \
+  X(find_controller_search_next)                                   \
+  X(find_controller_search_previous)                               \
+  X(find_controller_search_finish)                                 \
+  X(find_controller_count_matches)                                 \
+  X(print_operation_new)                                           \
+  X(navigation_action_get_navigation_type)                         \
   X(web_view_is_loading)                                           \
   X(web_view_get_estimated_load_progress)                          \
   X(web_view_load_alternate_html)                                  \

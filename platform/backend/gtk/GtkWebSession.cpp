@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "backend/gtk/GtkCacheHome.h"
-#include "backend/gtk/GtkDownloadMenu.h"
 #include "backend/gtk/GtkGuard.h"
+#include "backend/gtk/GtkPageMenu.h"
 #include "backend/gtk/GtkWebKit.h"
 #include "backend/gtk/GtkWebSandbox.h"
 #include "core/Translate.h"
@@ -153,7 +153,7 @@ TGObjectPtr<GtkWidget> TGtkWebSession::NewView() {
   webkit.settings_set_enable_developer_extras(settings, FALSE);
   // Software drawing: works on every display, virtual ones included.
   webkit.settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  g_signal_connect(view, "context-menu", G_CALLBACK(OfferSavesAsAsked), nullptr);
+  g_signal_connect(view, "context-menu", G_CALLBACK(FitPageMenu), nullptr);
   return widget;
 }
 
@@ -182,7 +182,21 @@ TGObjectPtr<GtkWidget> TGtkWebSession::TakeView() {
   return NewView();
 }
 
-void TGtkWebSession::PrepareView() {
+std::string NamedHost(const std::string& Url) {
+  GUri* uri = g_uri_parse(Url.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!uri) return {};
+  const char* host = g_uri_get_host(uri);
+  std::string name = host && *host && !g_hostname_is_ip_address(host) ? host : "";
+  g_uri_unref(uri);
+  return name;
+}
+
+void TGtkWebSession::PrepareView(const std::string& Url) {
+  if (std::string host = NamedHost(Url); !host.empty() && host != FPrefetchHost) {
+    FPrefetchHost = std::move(host);
+    // With the session up, at once; else once it is.
+    if (FContext) PrefetchHost();
+  }
   if (FPreparing || FReadyView) return;
   FPreparing = true;
   // The library loads, and then the sandbox is tried, on threads of their
@@ -208,6 +222,7 @@ void TGtkWebSession::Step() {
   }
   if (!FContext) {
     Context();
+    PrefetchHost();
     ScheduleStep();
     return;
   }
@@ -221,6 +236,11 @@ void TGtkWebSession::Step() {
   const TWebKit& webkit = WebKit();
   webkit.web_view_load_uri(
       G_TYPE_CHECK_INSTANCE_CAST(FReadyView.get(), webkit.web_view_get_type(), WebKitWebView), "about:blank");
+}
+
+void TGtkWebSession::PrefetchHost() {
+  // The name only: nothing goes to the site until its page is asked for.
+  if (!FPrefetchHost.empty()) WebKit().web_context_prefetch_dns(FContext.get(), FPrefetchHost.c_str());
 }
 
 void TGtkWebSession::ReadyViewEnded(int) {

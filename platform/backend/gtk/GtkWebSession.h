@@ -23,6 +23,10 @@
 
 typedef struct _WebKitWebContext WebKitWebContext;
 
+// The host of Url whose name a lookup would resolve: empty for an address
+// without one, or whose host is an address already.
+std::string NamedHost(const std::string& Url);
+
 class TGtkWebSession {
  public:
   explicit TGtkWebSession(const TWebOptions& Options) : FOptions(Options) {}
@@ -30,8 +34,9 @@ class TGtkWebSession {
   TGtkWebSession(const TGtkWebSession&) = delete;
   TGtkWebSession& operator=(const TGtkWebSession&) = delete;
 
-  // Starts getting a page ready, unless one is ready or on its way.
-  void PrepareView();
+  // Starts getting a page ready, unless one is ready or on its way, for
+  // Url: the name of its host is looked up ahead once the session is up.
+  void PrepareView(const std::string& Url);
   // A WebKitWebView of the session, set up for the program: the one made
   // ready if there is one, else a new one (a page on its way is not
   // needed any more). The caller owns the reference.
@@ -54,6 +59,7 @@ class TGtkWebSession {
   void ReadyViewEnded(int Reason);
   void DropEndedView();
   void DropReadyView();
+  void PrefetchHost();
 
   // The data and cache folders, made private; false (and said why) when
   // they cannot be.
@@ -74,5 +80,7 @@ class TGtkWebSession {
   guint FStepSource = 0;
   guint FDropSource = 0;
   TGObjectPtr<GtkWidget> FReadyView;
+  // The host whose name is to be looked up ahead, until it is asked for.
+  std::string FPrefetchHost;
   std::shared_ptr<int> FLife = std::make_shared<int>(0);
 };

@@ -7,8 +7,11 @@
 #include <utility>
 
 #include "backend/gtk/GtkGuard.h"
+#include "backend/gtk/GtkKeys.h"
 #include "backend/gtk/GtkOverlayPlace.h"
+#include "backend/gtk/GtkPageHistory.h"
 #include "backend/gtk/GtkWebKit.h"
+#include "core/Messages.h"
 #include "core/Translate.h"
 #include "web/MailAddress.h"
 #include "web/WebAddress.h"
@@ -59,13 +62,20 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View,
   ConnectSignal<&TGtkWebView::Crashed>(FView.get(), "web-process-terminated", this);
   ConnectSignal<&TGtkWebView::CreateRequested>(FView.get(), "create", this);
   ConnectSignal<&TGtkWebView::DecidePolicy, FALSE>(FView.get(), "decide-policy", this);
-  ConnectSignal<&TGtkWebView::Pressed, FALSE>(FView.get(), "button-press-event", this);
-  ConnectSignal<&TGtkWebView::KeyPressed, FALSE>(FView.get(), "key-press-event", this);
+  // Ahead of the engine's own handlers, which are the class's.
+  ConnectSignal<&TGtkWebView::Pressed>(FView.get(), "button-press-event", this);
+  ConnectSignal<&TGtkWebView::Released>(FView.get(), "button-release-event", this);
+  ConnectSignal<&TGtkWebView::KeyPressed>(FView.get(), "key-press-event", this);
+  ConnectSignal<&TGtkWebView::Scrolled>(FView.get(), "scroll-event", this);
+  ConnectSignal<&TGtkWebView::PageEntersFullScreen>(FView.get(), "enter-fullscreen", this);
+  ConnectSignal<&TGtkWebView::PageLeavesFullScreen>(FView.get(), "leave-fullscreen", this);
   ConnectSignal<&TGtkWebView::FocusMoved>(FView.get(), "notify::is-focus", this);
   ConnectSignal<&TGtkWebView::TlsFailed, TRUE>(FView.get(), "load-failed-with-tls-errors", this);
   ConnectSignal<&TGtkWebView::PermissionRequested, FALSE>(FView.get(), "permission-request", this);
   ConnectSignal<&TGtkWebView::ScriptDialogShown, FALSE>(FView.get(), "script-dialog", this);
   const TWebKit& webkit = WebKit();
+  // Zoom enlarges the whole page, its pictures with its text.
+  webkit.settings_set_zoom_text_only(webkit.web_view_get_settings(this->View()), FALSE);
   WebKitUserContentManager* content = webkit.web_view_get_user_content_manager(this->View());
   webkit.user_content_manager_register_script_message_handler_in_world(content, WebRetryMessage, WebRetryWorld);
   ConnectSignal<&TGtkWebView::RetryAsked>(
@@ -79,11 +89,15 @@ TGtkWebView::TGtkWebView(GtkOverlay* Overlay, TGObjectPtr<GtkWidget> View,
   FNotice = std::make_unique<TGtkNotice>(Overlay);
   FPrint = std::make_unique<TGtkPagePrint>(static_cast<IPagePrintSink&>(*this), FView.get());
   FResponsiveness = std::make_unique<TGtkResponsiveness>(FView.get(), [this] { Hung(); });
+  FFind = std::make_unique<TGtkPageFind>(this->View(), [this](Integer Count) {
+    if (FSink) FSink->WebFound(Count);
+  });
 }
 
 TGtkWebView::~TGtkWebView() {
   // Any dialog the page opened goes first, with the page.
   FPrint.reset();
+  FFind.reset();
   FResponsiveness.reset();
   CloseScriptDialog();
   LeaveFailurePage();
@@ -172,6 +186,41 @@ void TGtkWebView::Navigate(const String& Url) {
   WebKit().web_view_load_uri(View(), ToUtf8(Url).c_str());
 }
 
+void TGtkWebView::GoBack() {
+  if (MayGoBack(View())) WebKit().web_view_go_back(View());
+}
+
+void TGtkWebView::GoForward() { WebKit().web_view_go_forward(View()); }
+
+void TGtkWebView::Reload(bool BypassCache) {
+  // The failure page stands for the address that failed: that is loaded
+  // again, as by its own button.
+  if (!FFailedUri.empty()) return RetryAsked(nullptr);
+  const TWebKit& webkit = WebKit();
+  if (BypassCache) {
+    webkit.web_view_reload_bypass_cache(View());
+  } else {
+    webkit.web_view_reload(View());
+  }
+}
+
+void TGtkWebView::StopLoading() { WebKit().web_view_stop_loading(View()); }
+
+bool TGtkWebView::Loading() const { return FLoading || WebKit().web_view_is_loading(View()); }
+
+void TGtkWebView::SetZoom(Integer Percent) { WebKit().web_view_set_zoom_level(View(), Percent / 100.0); }
+
+void TGtkWebView::Print() {
+  const TWebKit& webkit = WebKit();
+  TGObjectPtr<WebKitPrintOperation> operation(webkit.print_operation_new(View()));
+  FPrint->Asked(operation.get());
+}
+
+void TGtkWebView::Focus() {
+  gtk_widget_set_can_focus(FView.get(), TRUE);
+  gtk_widget_grab_focus(FView.get());
+}
+
 void TGtkWebView::ShowProgress(double Progress) {
   FLoading = true;
   FProgress = std::max(Progress, FirstProgress);
@@ -218,6 +267,9 @@ void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
     ShowProgress(FirstProgress);
   }
   if (Event == WEBKIT_LOAD_COMMITTED || Event == WEBKIT_LOAD_FINISHED) EndFirstPageWait();
+  // The page the user sees now: not the program's failure page, nor the
+  // engine's warm-up page.
+  std::string committed;
   if (Event == WEBKIT_LOAD_COMMITTED) {
     PageLeft();
     // The failure page is up until another page takes its place.
@@ -225,9 +277,11 @@ void TGtkWebView::LoadChanged(WebKitLoadEvent Event) {
     FPendingUri.clear();
     const char* uri = WebKit().web_view_get_uri(View());
     if (!uri || FFailedUri != uri) LeaveFailurePage();
+    if (uri && FFailedUri != uri && !ShowsWarmUp(View())) committed = uri;
   }
   if (Event != WEBKIT_LOAD_FINISHED) {
     ArmStallTimer();
+    if (!committed.empty() && FSink) FSink->WebPageCommitted(FromUtf8(committed));
     return;
   }
   DisarmStallTimer();
@@ -402,15 +456,18 @@ const char* RequestedUri(WebKitNavigationAction* Action) {
 }
 }  // namespace
 
+bool TGtkWebView::MayHandOut(const char* Uri) {
+  if (MayOpenOutside(Uri)) return true;
+  ReportFromPage(Translate("refused addresses"),
+                 TranslateFormat("not opening %1$s from the page: only http, https and mailto addresses are opened",
+                                 {AddressForLine(Uri)}));
+  return false;
+}
+
 void TGtkWebView::OpenOutside(WebKitNavigationAction* Action) {
   const char* uri = RequestedUri(Action);
   if (!uri || !*uri || g_str_equal(uri, "about:blank")) return;
-  if (!MayOpenOutside(uri)) {
-    ReportFromPage(Translate("refused addresses"),
-                   TranslateFormat("not opening %1$s from the page: only http, https and mailto addresses are opened",
-                                   {AddressForLine(uri)}));
-    return;
-  }
+  if (!MayHandOut(uri)) return;
   if (!TakeUserAction(TUserAsk::Launch)) {
     ReportFromPage(Translate("addresses not opened"),
                    TranslateFormat("not opening %1$s from the page: one address for each click or key in the page, "
@@ -420,6 +477,11 @@ void TGtkWebView::OpenOutside(WebKitNavigationAction* Action) {
   }
   // A mail program takes more than a message from its address's fields.
   FOpenOnDesktop(FromUtf8(WebAddressScheme(uri) == "mailto" ? MailtoForDesktop(uri) : std::string(uri)));
+}
+
+void TGtkWebView::OpenAsked(const std::string& Uri) {
+  if (!MayHandOut(Uri.c_str())) return;
+  FOpenOnDesktop(FromUtf8(WebAddressScheme(Uri) == "mailto" ? MailtoForDesktop(Uri) : Uri));
 }
 
 bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type) {
@@ -434,6 +496,11 @@ bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecis
     return true;
   }
   const char* uri = RequestedUri(action);
+  if (webkit.navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD &&
+      ReturnsToWarmUp(View(), uri)) {
+    webkit.policy_decision_ignore(Decision);
+    return true;
+  }
   if (uri && MayShowInPage(uri)) return false;
   webkit.policy_decision_ignore(Decision);
   // A mail address goes to the mail program, as from a new window.
@@ -448,13 +515,59 @@ bool TGtkWebView::DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecis
   return true;
 }
 
-void TGtkWebView::Pressed(GdkEventButton*) {
+bool TGtkWebView::Pressed(GdkEventButton* Event) {
   UserActed();
   gtk_widget_set_can_focus(FView.get(), TRUE);
   gtk_widget_grab_focus(FView.get());
+  if (Event->button <= 3 || !FSink) return false;
+  // The second and third press of a quick series come as presses too.
+  if (Event->type != GDK_BUTTON_PRESS) return FSideButtonTaken;
+  // The sink may close the window, and this view with it.
+  std::weak_ptr<int> life = FLife;
+  const bool taken = FSink->WebButtonDown(Event->button);
+  if (!life.expired()) FSideButtonTaken = taken;
+  return taken;
 }
 
-void TGtkWebView::KeyPressed(GdkEventKey*) { UserActed(); }
+bool TGtkWebView::Released(GdkEventButton* Event) { return Event->button > 3 && FSideButtonTaken; }
+
+bool TGtkWebView::KeyPressed(GdkEventKey* Event) {
+  // A key the page left alone comes back from the engine, to go on to the
+  // window: the sink has had it already.
+  const TKeySeen key{Event->time, Event->keyval, Event->state, Event->hardware_keycode};
+  if (key == std::exchange(FLastKey, key)) return false;
+  UserActed();
+  if (!FSink) return false;
+  const TKeyLevels levels =
+      KeyLevels(gdk_keymap_get_for_display(gtk_widget_get_display(FView.get())), Event->hardware_keycode);
+  const Word vk = VirtualKey(Event->keyval, levels);
+  if (vk == 0 || (vk == VK_ESCAPE && FPageFullScreen)) return false;
+  return FSink->WebKeyDown(vk, KeyShiftState(Event->state, vk, true));
+}
+
+bool TGtkWebView::Scrolled(GdkEventScroll* Event) {
+  if (!(Event->state & GDK_CONTROL_MASK) || !FSink) return false;
+  double dy = 0;
+  if (Event->direction == GDK_SCROLL_SMOOTH) {
+    dy = Event->delta_y;
+  } else if (Event->direction == GDK_SCROLL_UP || Event->direction == GDK_SCROLL_DOWN) {
+    dy = Event->direction == GDK_SCROLL_UP ? -1 : 1;
+  }
+  // Sideways with Ctrl held neither scrolls nor zooms.
+  if (dy != 0) FSink->WebZoomWheel(dy);
+  return true;
+}
+
+bool TGtkWebView::PageEntersFullScreen() {
+  FPageFullScreen = true;
+  // Handled: the engine leaves the window as it is.
+  return true;
+}
+
+bool TGtkWebView::PageLeavesFullScreen() {
+  FPageFullScreen = false;
+  return true;
+}
 
 void TGtkWebView::UserActed() {
   const auto now = TActionBudget::TClock::now();

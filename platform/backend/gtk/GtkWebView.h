@@ -11,6 +11,7 @@
 
 #include "backend/Backend.h"
 #include "backend/gtk/GtkNotice.h"
+#include "backend/gtk/GtkPageFind.h"
 #include "backend/gtk/GtkPagePrint.h"
 #include "backend/gtk/GtkResponsiveness.h"
 #include "graphics/Handles.h"
@@ -36,6 +37,17 @@ class TGtkWebView : public TNativeWebView, private IPagePrintSink {
   bool Shown() const override { return FVisible && !FAwaitingFirstPage; }
   void SetProgressColor(std::uint32_t Rgb) override;
   void Navigate(const String& Url) override;
+  void GoBack() override;
+  void GoForward() override;
+  void Reload(bool BypassCache) override;
+  void StopLoading() override;
+  bool Loading() const override;
+  void SetZoom(Integer Percent) override;
+  void Find(const String& Text) override { FFind->Find(ToUtf8(Text)); }
+  void FindNext(bool Backwards) override { FFind->Next(Backwards); }
+  void EndFind() override { FFind->End(); }
+  void Print() override;
+  void Focus() override;
 
   // Where the overlay places Child: a web view at its bounds, its progress
   // line along their top (true); other children keep the overlay's own
@@ -55,8 +67,12 @@ class TGtkWebView : public TNativeWebView, private IPagePrintSink {
   // Progress (0..1) while no page loads, until it ends.
   void ShowDownloadProgress(double Progress);
   void EndDownloadProgress();
+  // The page menu's "open in new window": Uri in the desktop's browser, as
+  // the user asked, by the rule for a page's new windows.
+  void OpenAsked(const std::string& Uri);
   // A short line at the bottom of the page, such as where a download went.
   void ShowNotice(const std::string& Text) { FNotice->Show(Text); }
+  void ShowNotice(const String& Text) override { FNotice->Show(ToUtf8(Text)); }
 
  private:
   bool TakePrintAction() override { return TakeUserAction(TUserAsk::Print); }
@@ -110,13 +126,25 @@ class TGtkWebView : public TNativeWebView, private IPagePrintSink {
   // page; mail addresses also from the page itself.
   GtkWidget* CreateRequested(WebKitNavigationAction* Action);
   void OpenOutside(WebKitNavigationAction* Action);
+  // Whether Uri may go to the desktop (reported when not).
+  bool MayHandOut(const char* Uri);
   // The page itself goes only to web addresses; a redirect of its load
   // elsewhere shows the failure page.
   bool DecidePolicy(WebKitPolicyDecision* Decision, WebKitPolicyDecisionType Type);
   // The page takes the keyboard once the user clicks into it, and gives
-  // it back when the focus moves elsewhere in the window.
-  void Pressed(GdkEventButton* Event);
-  void KeyPressed(GdkEventKey* Event);
+  // it back when the focus moves elsewhere in the window. Keys, the side
+  // buttons and Ctrl+wheel go to the sink first: what it uses, the page
+  // never sees.
+  bool Pressed(GdkEventButton* Event);
+  bool Released(GdkEventButton* Event);
+  bool KeyPressed(GdkEventKey* Event);
+  bool Scrolled(GdkEventScroll* Event);
+  // The page's own full screen (an element's requestFullscreen) fills the
+  // page's area of the window, never the screen: the window's full screen
+  // stays the user's, so its caption buttons keep telling the truth, and
+  // Escape, which leaves the page's, is the engine's while it lasts.
+  bool PageEntersFullScreen();
+  bool PageLeavesFullScreen();
   void FocusMoved(GParamSpec* Property);
   // The user clicked or pressed a key in the page: each of the things
   // above may happen once.
@@ -160,5 +188,20 @@ class TGtkWebView : public TNativeWebView, private IPagePrintSink {
   TPageReports FReports;
   std::unique_ptr<TGtkNotice> FNotice;
   std::unique_ptr<TGtkPagePrint> FPrint;
+  std::unique_ptr<TGtkPageFind> FFind;
+  // The side buttons the sink took, whose release the engine then never
+  // sees either.
+  bool FSideButtonTaken = false;
+  bool FPageFullScreen = false;
+  // The last key the sink was offered (see KeyPressed).
+  struct TKeySeen {
+    guint32 Time;
+    guint Keyval;
+    guint State;
+    guint16 Code;
+    bool operator==(const TKeySeen&) const = default;
+  };
+  TKeySeen FLastKey{};
+  std::shared_ptr<int> FLife = std::make_shared<int>(0);
   std::unique_ptr<TGtkResponsiveness> FResponsiveness;
 };

@@ -342,6 +342,25 @@ void TGtkWindow::Report(TWindowState State) {
   FSink.NativeStateChanged(State);
 }
 
+void TGtkWindow::SetFullScreen(bool FullScreen) {
+  if (FullScreen) {
+    gtk_window_fullscreen(Window());
+  } else {
+    gtk_window_unfullscreen(Window());
+  }
+  // As for SetState: a compositor's answer is awaited, an X11 window
+  // manager's taken as given.
+  if (FWayland && FullScreen != FFullScreen) return;
+  FFullScreen = FullScreen;
+  FSink.NativeFullScreenChanged(FullScreen);
+}
+
+void TGtkWindow::ReportFullScreen(bool FullScreen) {
+  if (FullScreen == FFullScreen) return;
+  FFullScreen = FullScreen;
+  FSink.NativeFullScreenChanged(FullScreen);
+}
+
 void TGtkWindow::Present(const TRect& Area) {
   gtk_widget_queue_draw_area(FCanvas.get(), Area.Left, Area.Top, Area.Width(), Area.Height());
 }
@@ -465,7 +484,13 @@ void TGtkWindow::MakeSpareBuffer() {
   FSpareBuffer.reset(NewBackBuffer(area.width * scale, area.height * scale));
 }
 
-void TGtkWindow::SetImeFocus(bool Focused) { FKeyInput->SetImeFocus(Focused); }
+void TGtkWindow::SetImeFocus(bool Focused) {
+  // The form moved its focus to a text control (its find box, say): the
+  // keys are the form's again. Not when the window is only activated,
+  // which gives a page that held the keyboard its keys back.
+  if (Focused && !FActivating) TakeKeyboard();
+  FKeyInput->SetImeFocus(Focused);
+}
 
 void TGtkWindow::SetImeCursorArea(const TRect& Client) { FKeyInput->SetImeCursorArea(Client); }
 
@@ -482,11 +507,11 @@ std::unique_ptr<TNativeWebView> TGtkWindow::CreateWebView() {
   return std::make_unique<TGtkWebView>(GTK_OVERLAY(FOverlay.get()), FWebSession.TakeView(), FOpenOnDesktop);
 }
 
-void TGtkWindow::PreloadWebView() {
+void TGtkWindow::PreloadWebView(const String& Url) {
   // Queued ahead of the engine's own idle steps, so it is in before the
   // view they make, without holding up the key press that asked for it.
   LoadDesktopThemeWhenIdle();
-  FWebSession.PrepareView();
+  FWebSession.PrepareView(ToUtf8(Url));
 }
 
 gboolean TGtkWindow::PlaceChild(GtkWidget* Child, GdkRectangle* Allocation) {
@@ -568,7 +593,11 @@ void TGtkWindow::FocusOut(GdkEventFocus*) { FocusChanged(false); }
 void TGtkWindow::FocusChanged(bool Active) {
   const bool changed = Active != FKeyInput->Active();
   FKeyInput->SetActive(Active);
-  if (changed) FSink.NativeActivate(Active);
+  if (!changed) return;
+  TLife life = Life();
+  FActivating = true;
+  FSink.NativeActivate(Active);
+  if (!life.expired()) FActivating = false;
 }
 
 void TGtkWindow::Configured(GdkEventConfigure*) { ScheduleConfigure(); }
@@ -603,12 +632,20 @@ void TGtkWindow::StateChanged(GdkEventWindowState* Event) {
   // one) carry its last word on them, which a request may have overtaken.
   constexpr GdkWindowState kShown =
       GdkWindowState(GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_WITHDRAWN);
-  if (!(Event->changed_mask & kShown)) return;
   // A hidden window is withdrawn, not minimised.
   const GdkWindowState state = Event->new_window_state;
   if (state & GDK_WINDOW_STATE_WITHDRAWN) return;
+  if (Event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) {
+    TLife life = Life();
+    ReportFullScreen(state & GDK_WINDOW_STATE_FULLSCREEN);
+    if (life.expired()) return;
+  }
+  if (!(Event->changed_mask & kShown)) return;
   // The window manager has answered; its new size is in the events at hand.
   EndGrowWait();
+  // A window manager may drop the maximised state while the window covers
+  // the screen and give it back after: the form keeps the one it had.
+  if ((state & GDK_WINDOW_STATE_FULLSCREEN) && !(state & GDK_WINDOW_STATE_ICONIFIED)) return;
   Report(state & GDK_WINDOW_STATE_ICONIFIED   ? wsMinimized
          : state & GDK_WINDOW_STATE_MAXIMIZED ? wsMaximized
                                               : wsNormal);

@@ -44,7 +44,8 @@ class TGtkWindow : public TNativeWindow {
   void ResetIme() override;
   void SetImeInput(TImeInput Input) override;
   std::unique_ptr<TNativeWebView> CreateWebView() override;
-  void PreloadWebView() override;
+  void PreloadWebView(const String& Url) override;
+  void SetFullScreen(bool FullScreen) override;
   void PrepareState(TWindowState State) override;
   Integer PopupMenu(TPoint Client, const std::vector<TPopupMenuItem>& Items) override;
   void AccessibleChanged(const std::vector<TAccessibleEvent>& Events) override;
@@ -83,6 +84,7 @@ class TGtkWindow : public TNativeWindow {
   void StateChanged(GdkEventWindowState* Event);
   // The window is in State: tells the form, unless it was told already.
   void Report(TWindowState State);
+  void ReportFullScreen(bool FullScreen);
   void CloseRequested(GdkEvent* Event);
   void ScaleChanged(GParamSpec* Property);
   // The caret's blinking or the screen's font options changed.
@@ -116,6 +118,11 @@ class TGtkWindow : public TNativeWindow {
   // The state the form was last told: the answer to its request, or what
   // the window manager last changed.
   TWindowState FState = wsNormal;
+  // Likewise whether the window covers the screen, apart from FState: the
+  // state it comes back to.
+  bool FFullScreen = false;
+  // While the form hears that the window gained or lost the keyboard.
+  bool FActivating = false;
   Integer FScale = 1;
   // The compositor answers state requests when it likes, and places the
   // window itself.
