@@ -37,9 +37,10 @@ LOOKUP = """<!doctype html><html><head><meta charset="utf-8"></head>
 <body style="margin:0;background:rgb%(bg)s;font:20px sans-serif">
 <a href="/two" style="display:block;height:100px;background:rgb%(link)s"></a>
 <a href="/file.txt" download="notes.txt" style="display:block;height:100px;background:rgb%(save)s"></a>
-<p>one %(word)s here</p>
 <div style="height:4000px"></div>
+<p>one %(word)s here</p>
 <p>two %(word)s there, three %(word)s</p>
+<div style="height:2000px"></div>
 %(script)s
 <script>fetch('/report?hash=' + encodeURIComponent(location.hash) + '&path=' + encodeURIComponent(location.pathname));</script>
 </body></html>""" % {"bg": str(BACKGROUND), "link": str(LINK), "save": str(SAVE), "word": WORD, "script": SCRIPT}
@@ -224,6 +225,9 @@ def phases(s, site, port):
         wait_until(s.maximised, 10, "the window is maximised again after %s" % leave)
 
     # A download link asks where to save.
+    s.click(column, y + h // 2)
+    s.key("Home")
+    time.sleep(0.5)
     shot = s.screenshot("before-save")
     s.click(column, s.block_top(shot, column, SAVE) + 50)
     wait_until(lambda: s.find("Save Download"), 15, "a link with a download attribute asks where to save")

@@ -7,9 +7,9 @@ closed with its close button:
 
 - the data, cache and state folders unwritable (mounted read-only; without
   the right to mount, new folders under one the user may not write);
-- the disk that holds the data and the cache full (a tmpfs of 64 KiB
-  holding the kept cookie store and a file filling the rest; only with the
-  right to mount);
+- the disk that holds the data, the cache and the state full (a tmpfs of
+  64 KiB for each, the data's holding the kept cookie store, and a file
+  filling the rest; only with the right to mount);
 - the cookie store damaged, and the next start after that.
 
 Each time the program says once on stderr, in the user's language, what
@@ -58,8 +58,9 @@ def said(s):
 
 
 def visit(s, site, name, what):
-    """Starts the program, looks name up, follows the page's link and
-    closes the window; the Cookie header the lookup page was asked with."""
+    """Starts the program, looks name up, follows the page's link, zooms
+    in and closes the window; the Cookie header the lookup page was asked
+    with."""
     count = site.count()
     s.launch([site_option(site.server_address[1])])
     s.click_box()
@@ -72,6 +73,9 @@ def visit(s, site, name, what):
     before = site.paths.count("/next")
     s.click(x + w // 2, y + 200)
     wait_until(lambda: site.paths.count("/next") > before, 15, "%s: a link in the page is followed" % what)
+    # Zoomed in twice: the zoom is kept for the site in the state folder.
+    s.key("ctrl+plus")
+    s.key("ctrl+plus")
     time.sleep(0.5)
     s.screenshot(name)
     s.close_quickly(what)
@@ -128,6 +132,9 @@ def run(program, out, port):
                 expect(said(s) == [], "says nothing (%r)" % said(s))
                 had = files(data)
                 expect("cookies.sqlite" in had, "and keeps the login in " + store)
+                zooms = os.path.join(s.env["XDG_STATE_HOME"], "vantrope")
+                with open(os.path.join(zooms, "zoom")) as f:
+                    expect("127.0.0.1" in f.read(), "and the site's zoom in " + zooms)
 
                 # Unwritable folders.
                 folders = [s.env["XDG_DATA_HOME"], s.env["XDG_CACHE_HOME"], s.env["XDG_STATE_HOME"]]
@@ -137,7 +144,7 @@ def run(program, out, port):
                         mount("--bind", folder, folder)
                         mounted.append(folder)
                         mount("-o", "remount,ro,bind", folder)
-                    where = data
+                    where, zooms_where = data, zooms
                 else:
                     print("    not allowed to mount: the unwritable folders are new ones under a folder "
                           "the user may not write, and the full disk is not tried")
@@ -147,9 +154,11 @@ def run(program, out, port):
                                  XDG_CACHE_HOME=os.path.join(locked, "cache"),
                                  XDG_STATE_HOME=os.path.join(locked, "state"))
                     where = os.path.join(locked, "data", APP_ID, "web")
+                    zooms_where = os.path.join(locked, "state", "vantrope")
                 sent = visit(s, site, "unwritable", "unwritable folders")
                 lines = said(s)
-                expect(len(lines) == 1 and where in lines[0], "says once what it cannot keep: %r" % lines)
+                expect(len(lines) == 2 and where in lines[0] and zooms_where in lines[1],
+                       "says once what it cannot keep, the web data and the zoom: %r" % lines)
                 expect(sent is None, "and browses with a session of its own (%r)" % sent)
                 while mounted:
                     subprocess.run(["umount", mounted.pop()], check=True)
@@ -158,7 +167,7 @@ def run(program, out, port):
 
                 # A full disk.
                 if mountable:
-                    for folder in folders[:2]:
+                    for folder in folders:
                         os.rename(folder, folder + ".aside")
                         os.mkdir(folder, 0o700)
                         mount("-t", "tmpfs", "-o", "size=64k,mode=0700", "tmpfs", folder)
@@ -166,11 +175,12 @@ def run(program, out, port):
                     os.makedirs(data, 0o700)
                     with open(store, "wb") as f:
                         f.write(had["cookies.sqlite"])
-                    fill(folders[0])
-                    fill(folders[1])
+                    for folder in folders:
+                        fill(folder)
                     sent = visit(s, site, "full", "a full disk")
                     lines = said(s)
-                    expect(len(lines) == 1 and data in lines[0], "says once what it cannot keep: %r" % lines)
+                    expect(len(lines) == 2 and data in lines[0] and zooms in lines[1],
+                           "says once what it cannot keep, the web data and the zoom: %r" % lines)
                     expect(sent == COOKIE, "and still has the login it kept (%r)" % sent)
                     with open(store, "rb") as f:
                         expect(f.read() == had["cookies.sqlite"], "which is still there")
