@@ -8,18 +8,25 @@ printing medians and ratios.
       memory (VmHWM) once the window has settled for a second: the program
       against bench/bare_window.c, an undecorated 381 x 179 window that
       paints the same title.
-  lookup: Enter in the box -> the lookup page has loaded, the box having
-      been clicked and typed into first as a user would; against two
-      yardsticks from bench/bare_webkit.c: its exec -> the same page loaded
-      (cold), and, having loaded a first page already, Return -> the
-      lookup page loaded (warm: the floor for an engine that is up). Pages come from a local site at 127.0.0.1:18765, which
-      the program is pointed at with --site; the page tells the site when
-      it has loaded (its script runs as the last of it), the same for all.
-      Also the memory (VmRSS) of the web engine's processes just before
-      Enter: the program's readied engine against the warm bare program's;
-      and when the page came on screen after Enter (its background colour
-      at the middle of the screen, watched by bench/page_shown), for the
-      program alone: the page must not show later for loading sooner.
+  lookup: Enter in the box -> the lookup page has loaded, and -> the page
+      came on screen (its background colour at the middle of the screen,
+      watched by bench/page_shown), the box having been clicked and typed
+      into first as a user would. The yardstick is bench/bare_lookup.c,
+      which does what the lookup must do: a small undecorated window with
+      a web view made and readied off screen, which at Return puts the
+      view in, maximises and loads the page. Beside it, two from
+      bench/bare_webkit.c: having loaded a first page in a view already on
+      screen at full size, Return -> the lookup page loaded (warm: the
+      floor for an engine that is up, the stretch), and its exec -> the
+      same page loaded (cold). Pages come from a local site at
+      127.0.0.1:18765, which the program is pointed at with --site; the
+      page tells the site when it has loaded (its script runs as the last
+      of it), the same for all. Also the memory (VmRSS) of the web
+      engine's processes just before Enter: the program's readied engine
+      against the warm bare program's. Each program looks up once before
+      the measured runs, as the start-up part starts each once: what a
+      first run leaves behind (the kept web data's databases) is then in
+      place, as it is for a user's second lookup.
   idle: the lookup window, shown and then left unfocused (another window
       takes the focus), is watched for a few seconds: context switches of
       all its threads, that is how often it woke up. Then the same with
@@ -77,6 +84,10 @@ fetch('/report?hash=' + encodeURIComponent(location.hash));
 
 FRAME = re.compile(r"first frame at (\d+) us, cpu (\d+) us")
 READY = re.compile(r"bare_webkit: ready")
+LOOKUP_READY = re.compile(r"bare_lookup: ready")
+# The warm yardstick's first page: not the lookup page's colour, so that
+# its second page is seen coming on screen.
+WARM_UP_PAGE = b"<!doctype html><html><body style='background:#fff'>warming up</body></html>"
 
 
 class Site(http.server.ThreadingHTTPServer):
@@ -87,7 +98,7 @@ class Site(http.server.ThreadingHTTPServer):
         self.lock = threading.Lock()
         super().__init__(("127.0.0.1", PORT), SiteHandler)
 
-    def loaded_after(self, start_us, timeout=30):
+    def loaded_after(self, start_us, who, timeout=30):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             with self.lock:
@@ -95,7 +106,7 @@ class Site(http.server.ThreadingHTTPServer):
             if late:
                 return min(late)
             time.sleep(0.005)
-        raise Failure("the lookup page did not report within %ds" % timeout)
+        raise Failure("the lookup page did not report within %ds in %s" % (timeout, " ".join(who.p.args)))
 
 
 class SiteHandler(http.server.BaseHTTPRequestHandler):
@@ -103,7 +114,12 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         if self.path.startswith("/report"):
             with self.server.lock:
                 self.server.reports.append(now_us())
-        body, kind = (b"ok", "text/plain") if self.path.startswith("/report") else (LOOKUP_PAGE, "text/html")
+        if self.path.startswith("/report"):
+            body, kind = b"ok", "text/plain"
+        elif self.path.startswith("/warm-up"):
+            body, kind = WARM_UP_PAGE, "text/html"
+        else:
+            body, kind = LOOKUP_PAGE, "text/html"
         self.send_response(200)
         self.send_header("Content-Type", kind + "; charset=utf-8")
         self.send_header("Content-Length", str(len(body)))
@@ -148,6 +164,18 @@ def peak_mib(pid):
     """VmHWM of the process, and of it with every process it started."""
     own = proc_status(pid, "VmHWM")
     return own / 1024, (own + sum(proc_status(c, "VmHWM") for c in descendants(pid))) / 1024
+
+
+def has_page_process(pid):
+    """Whether pid has started the web engine's page process."""
+    for child in descendants(pid):
+        try:
+            with open("/proc/%d/comm" % child) as f:
+                if f.read().startswith("WebKitWebProces"):
+                    return True
+        except OSError:
+            pass
+    return False
 
 
 def engine_rss_mib(pid):
@@ -285,12 +313,21 @@ def lookup_run(session, program, page_shown):
         click_box(session)
         session.x(["xdotool", "type", "--delay", "80", NAME])
         time.sleep(1.5)  # the user looks at what was typed
+        # On a busy machine the engine may take longer to ready than the
+        # user looks: that is not the lookup's time.
+        if not has_page_process(run.p.pid):
+            end = time.monotonic() + 10
+            while not has_page_process(run.p.pid):
+                if time.monotonic() > end:
+                    raise Failure("the program did not start its page's process within 10 s of the name typed")
+                time.sleep(0.1)
+            time.sleep(0.5)  # for its blank page
         _, ready = peak_mib(run.p.pid)
         engine = engine_rss_mib(run.p.pid)
         watcher = page_watcher(session, page_shown)
         enter_us = now_us()
         session.x(["xdotool", "key", "Return"])
-        loaded = (session.site.loaded_after(enter_us) - enter_us) / 1000
+        loaded = (session.site.loaded_after(enter_us, run) - enter_us) / 1000
         return loaded, ready, engine, shown_after(watcher, enter_us)
     finally:
         if watcher and watcher.poll() is None:
@@ -299,26 +336,45 @@ def lookup_run(session, program, page_shown):
         run.stop()
 
 
-def warm_lookup_run(session, program):
-    """(ms Return -> second page loaded, MiB of the engine's processes
-    before Return) of the bare WebKitGTK program that has loaded a page."""
-    run = Program(session, [program, "--warm", WARM_UP, ADDRESS])
+def return_run(session, args, ready, page_shown):
+    """(ms Return -> lookup page loaded, MiB of the engine's processes
+    before Return, ms Return -> page on screen or None) of a bare WebKitGTK
+    program that waits for Return once it has said it is ready."""
+    run = Program(session, args)
+    watcher = None
     try:
-        run.wait_for(READY)
+        run.wait_for(ready)
         time.sleep(1.5)  # as long as the program's user looks at the box
         engine = engine_rss_mib(run.p.pid)
+        watcher = page_watcher(session, page_shown)
         enter_us = now_us()
         session.x(["xdotool", "key", "Return"])
-        return (session.site.loaded_after(enter_us) - enter_us) / 1000, engine
+        loaded = (session.site.loaded_after(enter_us, run) - enter_us) / 1000
+        return loaded, engine, shown_after(watcher, enter_us)
     finally:
+        if watcher and watcher.poll() is None:
+            watcher.kill()
+            watcher.wait()
         run.stop()
+
+
+def warm_lookup_run(session, program, page_shown):
+    """return_run of the bare WebKitGTK program whose view, on screen at
+    full size, has loaded a first page."""
+    return return_run(session, [program, "--warm", WARM_UP, ADDRESS], READY, page_shown)
+
+
+def fair_lookup_run(session, program, page_shown):
+    """return_run of the bare WebKitGTK program that does at Return what
+    the lookup must do."""
+    return return_run(session, [program, ADDRESS], LOOKUP_READY, page_shown)
 
 
 def bare_lookup_run(session, program):
     """ms exec -> page loaded."""
     run = Program(session, [program, ADDRESS])
     try:
-        return (session.site.loaded_after(run.start_us) - run.start_us) / 1000
+        return (session.site.loaded_after(run.start_us, run) - run.start_us) / 1000
     finally:
         run.stop()
 
@@ -360,6 +416,52 @@ def median(values):
     return statistics.median(values)
 
 
+def cpu_model():
+    """The processor's name, and how many the machine has."""
+    name = "unknown processor"
+    try:
+        with open("/proc/cpuinfo") as f:
+            m = re.search(r"^model name\s*:\s*(.+)$", f.read(), re.M)
+        if m:
+            name = m.group(1).strip()
+    except OSError:
+        pass
+    return "%s x %d" % (name, os.cpu_count() or 0)
+
+
+def program_source(build):
+    """The commit the build's sources are at (git describe), and the build
+    type, from the build's CMake cache."""
+    cache = {}
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            for line in f:
+                m = re.match(r"(\w+):\w+=(.*)$", line.strip())
+                if m:
+                    cache[m.group(1)] = m.group(2)
+    except OSError:
+        return "unknown (no CMakeCache.txt in %s)" % build
+    source = cache.get("CMAKE_HOME_DIRECTORY", "")
+    r = subprocess.run(["git", "-C", source, "describe", "--always", "--dirty"], capture_output=True, text=True)
+    commit = r.stdout.strip() if r.returncode == 0 else "not a git tree"
+    return "%s (%s, %s build)" % (commit, source, cache.get("CMAKE_BUILD_TYPE") or "no type")
+
+
+def library_versions():
+    found = []
+    for module in ("gtk+-3.0", "webkit2gtk-4.1"):
+        r = subprocess.run(["pkg-config", "--modversion", module], capture_output=True, text=True)
+        found.append("%s %s" % (module, r.stdout.strip() if r.returncode == 0 else "?"))
+    return ", ".join(found)
+
+
+def print_machine(build):
+    """What the figures were measured on, to read them by."""
+    print("program:   %s" % program_source(build))
+    print("machine:   %s, %s, kernel %s" % (cpu_model(), library_versions(), os.uname().release))
+    print("load:      %.2f %.2f %.2f (1, 5, 15 min) at the start" % os.getloadavg())
+
+
 def private_network():
     """Runs this script again in a network namespace of its own, so that the
     local site's port is free whatever else runs on the machine; False
@@ -393,7 +495,8 @@ def main():
     page_shown = os.path.join(build, "bench", "page_shown")
     if not os.access(page_shown, os.X_OK):
         page_shown = None
-    for path in (program, bare_window, bare_webkit):
+    bare_lookup = os.path.join(build, "bench", "bare_lookup")
+    for path in (program, bare_window, bare_webkit, bare_lookup):
         if not os.access(path, os.X_OK):
             print("missing %s: build %s first" % (path, build))
             return 2
@@ -403,7 +506,8 @@ def main():
 
     try:
         with Session() as s:
-            print("%d runs each, alternating; medians (load average %.2f at the start)" % (a.runs, os.getloadavg()[0]))
+            print_machine(build)
+            print("%d runs each, alternating; medians" % a.runs)
             if wanted("startup"):
                 startup_run(s, program)  # warm the caches once
                 startup_run(s, bare_window)
@@ -421,23 +525,34 @@ def main():
                 print("  %-44s %12.1f" % ("peak memory above the bare window (MiB)", o - b))
                 print("  %-44s %12.1f" % ("with processes it started (MiB)", median(r[3] for r in ours)))
             if wanted("lookup"):
-                ours, cold, warm = [], [], []
+                # Once each first: see the description of the lookup part.
+                lookup_run(s, program, page_shown)
+                fair_lookup_run(s, bare_lookup, page_shown)
+                warm_lookup_run(s, bare_webkit, page_shown)
+                bare_lookup_run(s, bare_webkit)
+                ours, fair, warm, cold = [], [], [], []
                 for _ in range(a.runs):
                     ours.append(lookup_run(s, program, page_shown))
+                    fair.append(fair_lookup_run(s, bare_lookup, page_shown))
+                    warm.append(warm_lookup_run(s, bare_webkit, page_shown))
                     cold.append(bare_lookup_run(s, bare_webkit))
-                    warm.append(warm_lookup_run(s, bare_webkit))
-                o = median(r[0] for r in ours)
-                c, w = median(cold), median(r[0] for r in warm)
+                o, f, w, c = (median(r[0] for r in ours), median(r[0] for r in fair), median(r[0] for r in warm),
+                              median(cold))
                 print("\nlookup            %28s %12s %12s %8s" % ("", "program", "bare WebKit", "ratio"))
+                print("  %-44s %12.1f %12.1f %8.2f" % ("Enter -> loaded / bare_lookup Return -> (ms)", o, f, o / f))
                 print("  %-44s %12.1f %12.1f %8.2f" % ("Enter -> loaded / warm Return -> loaded (ms)", o, w, o / w))
                 print("  %-44s %12.1f %12.1f %8.2f" % ("Enter -> loaded / cold exec -> loaded (ms)", o, c, o / c))
-                oe, we = median(r[2] for r in ours), median(r[1] for r in warm)
-                print("  %-44s %12.1f %12.1f %8.2f" % ("engine processes' VmRSS before Enter (MiB)", oe, we, oe / we))
-                print("  %-44s %12.1f" % ("memory with its processes before Enter (MiB)", median(r[1] for r in ours)))
                 if page_shown:
-                    print("  %-44s %12.1f" % ("Enter -> page on screen (ms)", median(r[3] for r in ours)))
+                    o, f, w = (median(r[3] for r in ours), median(r[2] for r in fair), median(r[2] for r in warm))
+                    print("  %-44s %12.1f %12.1f %8.2f" % ("Enter -> on screen / bare_lookup (ms)", o, f, o / f))
+                    print("  %-44s %12.1f %12.1f %8.2f" % ("Enter -> on screen / warm Return -> (ms)", o, w, o / w))
                 else:
                     print("  (no bench/page_shown built: when the page came on screen is not measured)")
+                oe, fe, we = median(r[2] for r in ours), median(r[1] for r in fair), median(r[1] for r in warm)
+                print("  %-44s %12.1f %12.1f %8.2f" % ("engine's VmRSS before Enter / bare_lookup (MiB)", oe, fe,
+                                                     oe / fe))
+                print("  %-44s %12.1f %12.1f %8.2f" % ("engine's VmRSS before Enter / warm (MiB)", oe, we, oe / we))
+                print("  %-44s %12.1f" % ("memory with its processes before Enter (MiB)", median(r[1] for r in ours)))
             if wanted("idle"):
                 counts = [idle_run(s, program, bare_window, a.idle_seconds) for _ in range(max(1, a.runs // 3))]
                 print("\nidle, unfocused: context switches in %.0f s: %s (median %d)" %
@@ -453,6 +568,7 @@ def main():
     except Failure as e:
         print("FAIL " + str(e))
         return 1
+    print("\nload:      %.2f %.2f %.2f (1, 5, 15 min) at the end" % os.getloadavg())
     return 0
 
 
