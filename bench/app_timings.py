@@ -44,9 +44,11 @@ first frame only there, and only with VANTROPE_TRACE_FIRST_FRAME set):
 Not part of ./test.
 """
 import argparse
+import collections
 import fcntl
 import http.server
 import os
+import queue
 import re
 import shutil
 import socket
@@ -73,6 +75,8 @@ BOX = (120, 92)
 # The lookup page's background, and where the page shows it once maximised.
 PAGE_COLOUR = "ffe9c0"
 PAGE_SPOT = (SCREEN[0] // 2, SCREEN[1] // 2)
+# Where X servers put their sockets.
+X_SOCKETS = "/tmp/.X11-unix"
 
 LOOKUP_PAGE = b"""<!doctype html><html><head><meta charset="utf-8"><title>lookup</title></head>
 <body style="margin:0;background:#%s;font:24px sans-serif">
@@ -106,7 +110,8 @@ class Site(http.server.ThreadingHTTPServer):
             if late:
                 return min(late)
             time.sleep(0.005)
-        raise Failure("the lookup page did not report within %ds in %s" % (timeout, " ".join(who.p.args)))
+        raise Failure("the lookup page did not report within %ds in %s%s" % (timeout, " ".join(who.p.args),
+                                                                              who.last_words()))
 
 
 class SiteHandler(http.server.BaseHTTPRequestHandler):
@@ -230,24 +235,45 @@ class Session:
 
 
 class Program:
-    """One run of a program whose stderr carries its reports."""
+    """One run of a program whose stderr carries its reports, read on a
+    thread of its own so that waiting for a report can time out."""
 
     def __init__(self, session, args):
         self.session = session
         self.start_us = now_us()
         self.p = subprocess.Popen(args, env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                   text=True, start_new_session=True)
+        self.lines = queue.Queue()
+        # What it said last, for a failure's message.
+        self.said = collections.deque(maxlen=6)
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        # The engine's processes share the pipe: it ends when they have.
+        with self.p.stderr:
+            for line in self.p.stderr:
+                self.said.append(line.rstrip())
+                self.lines.put(line)
+        self.lines.put(None)
+
+    def last_words(self):
+        return "; it said last: " + " | ".join(self.said) if self.said else "; it said nothing"
 
     def wait_for(self, pattern, timeout=30):
         end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            line = self.p.stderr.readline()
-            if not line:
+        while True:
+            try:
+                line = self.lines.get(timeout=max(0.0, end - time.monotonic()))
+            except queue.Empty:
+                break
+            if line is None:
                 break
             m = pattern.search(line)
             if m:
                 return m
-        raise Failure("%s ended or hung before reporting %r" % (self.p.args[0], pattern.pattern))
+        raise Failure("%s %s before reporting %r (exit status %s)%s" % (
+            self.p.args[0], "ended" if self.p.poll() is not None else "hung", pattern.pattern, self.p.poll(),
+            self.last_words()))
 
     def stop(self):
         self.p.terminate()
@@ -256,7 +282,6 @@ class Program:
         except subprocess.TimeoutExpired:
             self.p.kill()
             self.p.wait()
-        self.p.stderr.close()
 
 
 def startup_run(session, program):
@@ -464,19 +489,26 @@ def print_machine(build):
 
 def private_network():
     """Runs this script again in a network namespace of its own, so that the
-    local site's port is free whatever else runs on the machine; False
-    where that cannot be had."""
+    local site's port is free whatever else runs on the machine, and a mount
+    namespace with a folder of X sockets of its own: the virtual display's
+    number is free in a new network namespace, so Xvfb may take one that
+    another display uses, and would replace that one's socket file, which
+    the engine's sandboxed page processes (theirs and ours) connect through.
+    False where that cannot be had."""
     if os.environ.get("VANTROPE_BENCH_NETNS") == "1":
         # A new namespace starts with its loopback interface down.
         with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
             request = struct.pack("16sH14s", b"lo", 0, b"")
             flags = struct.unpack("16sH14s", fcntl.ioctl(s, 0x8913, request))[1]  # SIOCGIFFLAGS
             fcntl.ioctl(s, 0x8914, struct.pack("16sH14s", b"lo", flags | 0x1, b""))  # SIOCSIFFLAGS, IFF_UP
+        os.makedirs(X_SOCKETS, exist_ok=True)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", X_SOCKETS], check=True)
         return True
-    if subprocess.run(["unshare", "--net", "true"], capture_output=True).returncode != 0:
+    if subprocess.run(["unshare", "--net", "--mount", "true"], capture_output=True).returncode != 0:
         return False
     os.environ["VANTROPE_BENCH_NETNS"] = "1"
-    os.execvp("unshare", ["unshare", "--net", "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
+    os.execvp("unshare", ["unshare", "--net", "--mount", "--", sys.executable, os.path.abspath(__file__)] +
+              sys.argv[1:])
 
 
 def main():
@@ -502,7 +534,8 @@ def main():
             return 2
     wanted = lambda what: a.only in (None, what)
     if not private_network():
-        print("(no network namespace to be had: the site shares the machine's port %d)" % PORT)
+        print("(no network and mount namespaces to be had: the site shares the machine's port %d, and the "
+              "display the machine's X socket folder)" % PORT)
 
     try:
         with Session() as s:
