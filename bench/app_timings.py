@@ -171,16 +171,38 @@ def peak_mib(pid):
     return own / 1024, (own + sum(proc_status(c, "VmHWM") for c in descendants(pid))) / 1024
 
 
-def has_page_process(pid):
-    """Whether pid has started the web engine's page process."""
+def engine_state(pid):
+    """(whether pid has started the web engine's page process, the
+    nanoseconds of processor time its processes have had)."""
+    page, ns = False, 0
     for child in descendants(pid):
         try:
             with open("/proc/%d/comm" % child) as f:
-                if f.read().startswith("WebKitWebProces"):
-                    return True
-        except OSError:
+                page = page or f.read().startswith("WebKitWebProces")
+            for task in os.listdir("/proc/%d/task" % child):
+                with open("/proc/%d/task/%s/schedstat" % (child, task)) as f:
+                    ns += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
             pass
-    return False
+    return page, ns
+
+
+def wait_engine_settled(run, what):
+    """Waits until pid's page process is up and its engine has stopped
+    working (under 2 ms of processor time in 250 ms): on a busy machine it
+    may take longer to ready than the user looks, and that is not the
+    lookup's time. The seconds waited."""
+    start = time.monotonic()
+    page, before = engine_state(run.p.pid)
+    while True:
+        time.sleep(0.25)
+        page, after = engine_state(run.p.pid)
+        if page and after - before < 2000000:
+            return time.monotonic() - start
+        if time.monotonic() - start > 15:
+            raise Failure("the web engine of %s did not settle within 15 s of %s%s" % (run.p.args[0], what,
+                                                                                    run.last_words()))
+        before = after
 
 
 def engine_rss_mib(pid):
@@ -338,15 +360,7 @@ def lookup_run(session, program, page_shown):
         click_box(session)
         session.x(["xdotool", "type", "--delay", "80", NAME])
         time.sleep(1.5)  # the user looks at what was typed
-        # On a busy machine the engine may take longer to ready than the
-        # user looks: that is not the lookup's time.
-        if not has_page_process(run.p.pid):
-            end = time.monotonic() + 10
-            while not has_page_process(run.p.pid):
-                if time.monotonic() > end:
-                    raise Failure("the program did not start its page's process within 10 s of the name typed")
-                time.sleep(0.1)
-            time.sleep(0.5)  # for its blank page
+        wait_engine_settled(run, "the name typed")
         _, ready = peak_mib(run.p.pid)
         engine = engine_rss_mib(run.p.pid)
         watcher = page_watcher(session, page_shown)
@@ -370,6 +384,7 @@ def return_run(session, args, ready, page_shown):
     try:
         run.wait_for(ready)
         time.sleep(1.5)  # as long as the program's user looks at the box
+        wait_engine_settled(run, "its blank page")
         engine = engine_rss_mib(run.p.pid)
         watcher = page_watcher(session, page_shown)
         enter_us = now_us()
