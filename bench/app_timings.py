@@ -7,7 +7,11 @@ printing medians and ratios.
       spent until then (both programs report both on stderr), and the peak
       memory (VmHWM) once the window has settled for a second: the program
       against bench/bare_window.c, an undecorated 381 x 179 window that
-      paints the same title.
+      paints the same title. The program starts once first, unmeasured:
+      the first GTK program on a new display tries OpenGL (Mesa and LLVM
+      loaded, some 150 million instructions) and leaves its choice of
+      visuals on the display (GDK_VISUALS on the root window) for those
+      that follow, as on a desktop that has run any GTK program.
   lookup: Enter in the box -> the lookup page has loaded, and -> the page
       came on screen (its background colour at the middle of the screen,
       watched by bench/page_shown), the box having been clicked and typed
@@ -23,10 +27,12 @@ printing medians and ratios.
       page tells the site when it has loaded (its script runs as the last
       of it), the same for all. Also the memory (VmRSS) of the web
       engine's processes just before Enter: the program's readied engine
-      against the warm bare program's. Each program looks up once before
-      the measured runs, as the start-up part starts each once: what a
-      first run leaves behind (the kept web data's databases) is then in
-      place, as it is for a user's second lookup.
+      against the warm bare program's. Enter is pressed once the engine
+      has settled (its processes idle), which on a busy machine may take
+      longer than the user is given to look. Each program looks up once
+      before the measured runs: what a first run leaves behind (the kept
+      web data's databases) is then in place, as it is for a user's second
+      lookup.
   idle: the lookup window, shown and then left unfocused (another window
       takes the focus), is watched for a few seconds: context switches of
       all its threads, that is how often it woke up. Then the same with
@@ -39,9 +45,13 @@ first frame only there, and only with VANTROPE_TRACE_FIRST_FRAME set):
 
   cmake -S . -B build-perf -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTROPE_BENCH=ON
   cmake --build build-perf --target vantrope bench
-  bench/app_timings.py --build build-perf [--runs 9] [--only startup|lookup|idle]
+  bench/app_timings.py --build build-perf [--runs 11] [--only startup|lookup|idle]
 
-Not part of ./test.
+It first prints what it runs on: the build's commit (git describe of its
+source folder), the processor, GTK and WebKitGTK versions and the load
+average, which it prints again at the end: figures taken under load are not
+figures. Where it can (as root), it runs in network and mount namespaces
+of its own. Not part of ./test.
 """
 import argparse
 import collections
@@ -529,7 +539,7 @@ def private_network():
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True, help="a build folder configured with -DVANTROPE_BENCH=ON")
-    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--runs", type=int, default=5, help="of each part (the documented figures: 11)")
     parser.add_argument("--only", choices=("startup", "lookup", "idle"))
     parser.add_argument("--idle-seconds", type=float, default=5.0)
     parser.add_argument("--blink-timeout", type=float, default=10.0,
