@@ -99,9 +99,10 @@ fetch('/report?hash=' + encodeURIComponent(location.hash));
 FRAME = re.compile(r"first frame at (\d+) us, cpu (\d+) us")
 READY = re.compile(r"bare_webkit: ready")
 LOOKUP_READY = re.compile(r"bare_lookup: ready")
-# The warm yardstick's first page: not the lookup page's colour, so that
-# its second page is seen coming on screen.
-WARM_UP_PAGE = b"<!doctype html><html><body style='background:#fff'>warming up</body></html>"
+# The warm yardstick's first page: the lookup page, its script and request
+# included, in another colour, so that its second page is seen coming on
+# screen.
+WARM_UP_PAGE = LOOKUP_PAGE.replace(PAGE_COLOUR.encode(), b"ffffff")
 
 
 class Site(http.server.ThreadingHTTPServer):
