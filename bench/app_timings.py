@@ -7,8 +7,8 @@ printing medians and ratios.
       spent until then (both programs report both on stderr), and the peak
       memory (VmHWM) once the window has settled for a second: the program
       against bench/bare_window.c, an undecorated 381 x 179 window that
-      paints the same title. The program starts once first, unmeasured:
-      the first GTK program on a new display tries OpenGL (Mesa and LLVM
+      paints the same title. Each starts once first, unmeasured: the
+      first GTK program on a new display tries OpenGL (Mesa and LLVM
       loaded, some 150 million instructions) and leaves its choice of
       visuals on the display (GDK_VISUALS on the root window) for those
       that follow, as on a desktop that has run any GTK program.
@@ -199,17 +199,17 @@ def engine_state(pid):
 
 
 def wait_engine_settled(run, what):
-    """Waits until pid's page process is up and its engine has stopped
+    """Waits until the run's page process is up and its engine has stopped
     working (under 2 ms of processor time in 250 ms): on a busy machine it
     may take longer to ready than the user looks, and that is not the
-    lookup's time. The seconds waited."""
+    lookup's time."""
     start = time.monotonic()
-    page, before = engine_state(run.p.pid)
+    _, before = engine_state(run.p.pid)
     while True:
         time.sleep(0.25)
         page, after = engine_state(run.p.pid)
         if page and after - before < 2000000:
-            return time.monotonic() - start
+            return
         if time.monotonic() - start > 15:
             raise Failure("the web engine of %s did not settle within 15 s of %s%s" % (run.p.args[0], what,
                                                                                     run.last_words()))
@@ -395,7 +395,7 @@ def return_run(session, args, ready, page_shown):
     try:
         run.wait_for(ready)
         time.sleep(1.5)  # as long as the program's user looks at the box
-        wait_engine_settled(run, "its blank page")
+        wait_engine_settled(run, "saying it was ready")
         engine = engine_rss_mib(run.p.pid)
         watcher = page_watcher(session, page_shown)
         enter_us = now_us()
