@@ -540,7 +540,7 @@ def private_network():
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True, help="a build folder configured with -DVANTROPE_BENCH=ON")
-    parser.add_argument("--runs", type=int, default=5, help="of each part (the documented figures: 11)")
+    parser.add_argument("--runs", type=int, default=3, help="of each part (the documented figures: 11)")
     parser.add_argument("--only", choices=("startup", "lookup", "idle"))
     parser.add_argument("--idle-seconds", type=float, default=5.0)
     parser.add_argument("--blink-timeout", type=float, default=10.0,
