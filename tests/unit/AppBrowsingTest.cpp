@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "AppFixture.h"
 #include "controls/WinApi.h"
@@ -132,6 +133,35 @@ TEST_F(AppBrowsing, FindOpenedFromThePageGivesThePageTheKeyboardBack) {
   // F3 opens it again.
   EXPECT_TRUE(PageKey(VK_F3));
   EXPECT_NE(Fm->Browsing().FindStrip(), nullptr);
+}
+
+TEST_F(AppBrowsing, ScreenReadersSeeTheFindStripNamedAndItsCountAsText) {
+  THeadlessWindow& w = Browse();
+  w.KeyDown('F', {ssCtrl});
+  w.Type(u"word");
+  WebView()->Sink()->WebFound(4);
+  TFindStrip* strip = Fm->Browsing().FindStrip();
+  ASSERT_NE(strip, nullptr);
+  std::map<TAccessibleId, TAccessibleNode> seen;
+  for (TAccessibleNode& node : w.AccessibleNodes()) seen[node.Id] = node;
+  const struct {
+    TControl* Control;
+    TAccessibleRole Role;
+    String Name;
+  } expected[] = {
+      {strip->etFind, arEntry, u"Find in page"},
+      {strip->btFindPrevious, arPushButton, u"Previous match"},
+      {strip->btFindNext, arPushButton, u"Next match"},
+      {strip->btFindClose, arPushButton, u"Close the find bar"},
+      {strip->lbFindCount, arLabel, u"1/4"},
+  };
+  for (const auto& e : expected) {
+    auto it = seen.find(reinterpret_cast<TAccessibleId>(e.Control));
+    ASSERT_NE(it, seen.end()) << ToUtf8(e.Name);
+    EXPECT_EQ(it->second.Role, e.Role) << ToUtf8(e.Name);
+    EXPECT_EQ(it->second.Name, e.Name);
+  }
+  EXPECT_TRUE(seen[reinterpret_cast<TAccessibleId>(strip->etFind)].States.Contains(asFocused));
 }
 
 class AppZoom : public AppBrowsing {
