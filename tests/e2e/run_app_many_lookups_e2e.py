@@ -93,29 +93,12 @@ class Keys:
         self.x.XCloseDisplay(self.display)
 
 
-def engine_rss_kib(pid):
-    """VmRSS of the program and of its descendants of the engine
-    (WebKitWebProcess, WebKitNetworkProcess), in KiB, by process name."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        parent = int(stat[stat.rindex(")") + 2:].split()[1])
-        children.setdefault(parent, []).append((int(entry), name))
-    sizes, todo = {}, [pid]
-    while todo:
-        for child, name in children.get(todo.pop(), []):
-            todo.append(child)
-            if name.startswith("WebKit"):
-                sizes[child] = rss_kib(child)
-    sizes[pid] = rss_kib(pid)
-    return sum(sizes.values()), len(sizes) - 1
+def engine_rss_kib(s):
+    """VmRSS of the program and of the engine's processes it started
+    (WebKitWebProcess, WebKitNetworkProcess), in KiB, and how many of
+    those there are."""
+    engine = s.engine_processes("WebKitWebProcess") + s.engine_processes("WebKitNetworkProcess")
+    return sum(rss_kib(pid) for pid in [s.program.pid] + engine), len(engine)
 
 
 def rss_kib(pid):
@@ -244,12 +227,12 @@ def run(program, out, port, lookups, warmup, timing_warmup, seed, bound_mib):
                     day.lookup(number, kind)
                     if number == warmup or number == lookups:
                         time.sleep(1)  # what the last lookup set going settles
-                        rss[number] = engine_rss_kib(s.program.pid)
+                        rss[number] = engine_rss_kib(s)
                     if number == 1:
                         s.screenshot("first-lookup")
                     if number % 50 == 0:
                         print("%d lookups in %.0f s, %.0f MiB" % (number, time.monotonic() - started,
-                                                                  engine_rss_kib(s.program.pid)[0] / 1024))
+                                                                  engine_rss_kib(s)[0] / 1024))
             finally:
                 keys.close()
             s.screenshot("last-lookup")
