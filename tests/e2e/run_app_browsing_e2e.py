@@ -10,8 +10,9 @@ word on screen and Escape takes the marks away, leaving the page where it
 is; zoom by keys and Ctrl+wheel, read back from the page's width and kept
 for the site across a restart; the print dialog appears and cancels
 cleanly; F11 fills the screen, Escape and F11 leave it maximised; a link
-with a `download` attribute asks where to save. Screenshots are kept in
---out.
+with a `download` attribute asks where to save; a page that steps back in
+a loop without a click stays on screen and the window closes at once.
+Screenshots are kept in --out.
 """
 import os
 import time
@@ -42,7 +43,14 @@ LOOKUP = """<!doctype html><html><head><meta charset="utf-8"></head>
 <p>two %(word)s there, three %(word)s</p>
 <div style="height:2000px"></div>
 %(script)s
-<script>fetch('/report?hash=' + encodeURIComponent(location.hash) + '&path=' + encodeURIComponent(location.pathname));</script>
+<script>fetch('/report?hash=' + encodeURIComponent(location.hash) + '&path=' + encodeURIComponent(location.pathname));
+// Looked up as "flood", the page tries to go back past its first entry
+// thousands of times a second, without a click.
+addEventListener('hashchange', () => {
+  if (!location.hash.includes('flood')) return;
+  fetch('/log?flood=1');
+  setInterval(() => { for (let i = 0; i < 200; i++) { history.back(); history.go(-3); } }, 1);
+});</script>
 </body></html>""" % {"bg": str(BACKGROUND), "link": str(LINK), "save": str(SAVE), "word": WORD, "script": SCRIPT}
 
 SECOND = """<!doctype html><html><head><meta charset="utf-8"></head>
@@ -247,7 +255,19 @@ def phases(s, site, port):
     time.sleep(1)
     expect(abs(width(site) - normal / 1.2) <= 2, "the site opens at its kept zoom (%s of %s)" % (width(site), normal))
     s.screenshot("zoom-kept")
-    s.close_by_button()
+
+    # The page floods its history with steps back, without a click.
+    said = len(s.output())
+    s.type("flood")
+    s.key("Return")
+    wait_until(lambda: logged(site, "flood"), 10, "the page starts its flood")
+    time.sleep(4)
+    shot = s.screenshot("history-flood")
+    x, y, w, h = s.geometry()
+    expect(s.pixels(shot).at(x + w // 2, y + h - 80) == BACKGROUND, "the lookup page stays on screen")
+    flood = s.output()[said:]
+    expect(len(flood) < 1000, "stderr stays quiet (%d bytes)" % len(flood))
+    s.close_quickly("a history flood")
 
 
 if __name__ == "__main__":
