@@ -167,15 +167,33 @@ def check_caret(s, grab):
     # wakes again and again is.
     typed = time.time()
     wait_until(s.web_processes, 20, "typing a name readies no page's process")
+    page_started = time.time()
+    # Readying takes seconds on a busy machine; the program waits after it.
+    s.wait_engine_settled()
     time.sleep(max(1.0, typed + TIMEOUT + 1.0 - time.time()))
-    woken = staying(woken_threads(s.program.pid, 5))
+    woken = staying(watch_idle(s, page_started))
     expect(not woken, "with the engine ready, the focused, idle window has no wake-ups in 5 s (got %r)" % woken)
     s.x(["xdotool", "mousemove", str(x + 600), str(y + 400), "click", "1"])  # the desktop, beside the window
     wait_until(lambda: s.x(["xdotool", "getwindowfocus"], check=False).strip() != s.window, 10,
                "a click beside the window does not take the focus away from it")
     time.sleep(1)
-    woken = staying(woken_threads(s.program.pid, 5))
+    woken = staying(watch_idle(s, page_started))
     expect(not woken, "and, the focus elsewhere, none in 5 s either (got %r)" % woken)
+
+
+# The engine asks a page's process that shows no page whether it still
+# answers, 20 s after the process took the page and then after 40, 80, ...
+# seconds: its own timer, which nothing outside the engine turns off. A
+# watch is kept clear of the first of those asks.
+ENGINE_ASKS_AFTER = 20.0
+
+
+def watch_idle(s, page_started, seconds=5):
+    """woken_threads over seconds that do not hold the engine's first ask."""
+    ask = page_started + ENGINE_ASKS_AFTER
+    if time.time() < ask + 1.0 and time.time() + seconds > ask - 1.0:
+        time.sleep(ask + 1.0 - time.time())
+    return woken_threads(s.program.pid, seconds)
 
 
 def staying(woken):

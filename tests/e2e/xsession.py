@@ -88,6 +88,22 @@ def woken_threads(pid, seconds):
     return woken
 
 
+def processor_ns(pid):
+    """The processor time all of the process's threads have had, in ns."""
+    total = 0
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return 0
+    for task in tasks:
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            continue  # the thread ended meanwhile
+    return total
+
+
 def wake_ups(pid, seconds):
     """How often the process's threads woke up in the next seconds (see woken_threads)."""
     return sum(woken_threads(pid, seconds).values())
@@ -425,6 +441,21 @@ class Session:
                 if found_name == name:
                     found.append(pid)
         return found
+
+    def wait_engine_settled(self, timeout=30):
+        """Waits until the program has a page process and its web engine's
+        processes have stopped working (under 2 ms of processor time in
+        250 ms): on a busy machine the engine may take seconds to ready."""
+        end = time.time() + timeout
+        before = None
+        while time.time() < end:
+            pages = self.web_processes()
+            now = sum(processor_ns(pid) for pid in pages + self.engine_processes("WebKitNetworkProcess"))
+            if pages and before is not None and now - before < 2000000:
+                return
+            before = now
+            time.sleep(0.25)
+        raise Failure("the web engine did not settle within %d s" % timeout)
 
     def close_quickly(self, what, limit=1.0):
         """Clicks the window's close button: the program must end within
