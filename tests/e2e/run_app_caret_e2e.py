@@ -168,9 +168,11 @@ def check_caret(s, grab):
     typed = time.time()
     wait_until(s.web_processes, 20, "typing a name readies no page's process")
     page_started = time.time()
-    # Readying takes seconds on a busy machine; the program waits after it.
+    # Readying takes seconds on a busy machine, and the caret blinks until
+    # its timeout after the last key the program got: the program waits
+    # after both.
     s.wait_engine_settled()
-    time.sleep(max(1.0, typed + TIMEOUT + 1.0 - time.time()))
+    wait_caret_still(grab, x, y, typed + TIMEOUT)
     woken = staying(watch_idle(s, page_started))
     expect(not woken, "with the engine ready, the focused, idle window has no wake-ups in 5 s (got %r)" % woken)
     s.x(["xdotool", "mousemove", str(x + 600), str(y + 400), "click", "1"])  # the desktop, beside the window
@@ -194,6 +196,21 @@ def watch_idle(s, page_started, seconds=5):
     if time.time() < ask + 1.0 and time.time() + seconds > ask - 1.0:
         time.sleep(ask + 1.0 - time.time())
     return woken_threads(s.program.pid, seconds)
+
+
+def wait_caret_still(grab, x, y, not_before):
+    """Waits until the box has looked the same for a second (longer than
+    any blink phase) after not_before: the caret has stopped blinking."""
+    end = time.time() + 20
+    looks = []
+    while time.time() < end:
+        looks.append((time.time(), box_of(grab, x, y)))
+        now = looks[-1][0]
+        recent = [b for t, b in looks if t >= now - 1.0]
+        if now >= not_before + 1.0 and looks[0][0] <= now - 1.0 and len({*recent}) == 1:
+            return
+        time.sleep(0.1)
+    raise Failure("the caret did not stop blinking with the engine ready")
 
 
 def staying(woken):
