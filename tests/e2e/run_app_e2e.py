@@ -75,6 +75,10 @@ def run(program, out, port):
 
             s.click(x + 120, y + 92)
             s.type("abc")
+            s.wait_engine_settled()
+            with site.lock:
+                asked = list(site.paths)
+            expect(not asked, "the engine readied by typing asks the site for nothing before Enter (%r)" % asked)
             s.key("Return")
             expect(site.wait_fragment(1) == "#username=abc", "a Latin name loads its lookup page")
             wait_until(s.maximised, 10, "the window maximises")
