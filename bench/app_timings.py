@@ -72,7 +72,7 @@ import time
 
 # The virtual display is started as the end-to-end tests start theirs.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from xsession import SCREEN, TITLE, Failure, start_display, wake_ups  # noqa: E402
+from xsession import SCREEN, TITLE, Failure, apart_from_ended, start_display, woken_threads  # noqa: E402
 
 WINDOW = (381, 179)
 PORT = 18765
@@ -440,7 +440,7 @@ def idle_run(session, program, bare, seconds):
         other = Program(session, [bare])  # takes the focus
         other.wait_for(FRAME)
         time.sleep(1.0)
-        return wake_ups(run.p.pid, seconds)
+        return idle_wake_ups(run.p.pid, seconds)
     finally:
         if other:
             other.stop()
@@ -458,9 +458,25 @@ def focused_idle_run(session, program, seconds, blink_timeout, typed=""):
         if typed:
             session.x(["xdotool", "type", "--delay", "80", typed])
         time.sleep(blink_timeout + 1.0)
-        return wake_ups(run.p.pid, seconds)
+        return idle_wake_ups(run.p.pid, seconds)
     finally:
         run.stop()
+
+
+def idle_wake_ups(pid, seconds):
+    """(how often the threads that stayed woke up in the next seconds, how
+    many threads ended meanwhile): a thread of a pool or work queue ends
+    once after its idle time, which is no wake-up that comes again."""
+    stayed, ended = apart_from_ended(woken_threads(pid, seconds))
+    return sum(stayed.values()), len(ended)
+
+
+def idle_line(what, seconds, runs):
+    """The line of an idle row: each run's wake-ups, their median, and the
+    threads that ended meanwhile."""
+    counts = [n for n, _ in runs]
+    return "%s: context switches in %.0f s: %s (median %d); threads that ended meanwhile, not counted: %s" % (
+        what, seconds, counts, median(counts), [e for _, e in runs])
 
 
 def median(values):
@@ -613,17 +629,15 @@ def main():
                 print("  %-44s %12.1f %12.1f %8.2f" % ("engine's VmRSS before Enter / warm (MiB)", oe, we, oe / we))
                 print("  %-44s %12.1f" % ("memory with its processes before Enter (MiB)", median(r[1] for r in ours)))
             if wanted("idle"):
-                counts = [idle_run(s, program, bare_window, a.idle_seconds) for _ in range(max(1, a.runs // 3))]
-                print("\nidle, unfocused: context switches in %.0f s: %s (median %d)" %
-                      (a.idle_seconds, counts, median(counts)))
-                counts = [focused_idle_run(s, program, a.idle_seconds, a.blink_timeout)
-                          for _ in range(max(1, a.runs // 3))]
-                print("idle, focused, %.0f s after the caret stopped blinking: context switches in %.0f s: %s "
-                      "(median %d)" % (a.blink_timeout + 1, a.idle_seconds, counts, median(counts)))
-                counts = [focused_idle_run(s, program, a.idle_seconds, a.blink_timeout, NAME)
-                          for _ in range(max(1, a.runs // 3))]
-                print("idle, focused, a name typed, %.0f s after the caret stopped blinking: context switches in "
-                      "%.0f s: %s (median %d)" % (a.blink_timeout + 1, a.idle_seconds, counts, median(counts)))
+                repeats = range(max(1, a.runs // 3))
+                runs = [idle_run(s, program, bare_window, a.idle_seconds) for _ in repeats]
+                print("\n" + idle_line("idle, unfocused", a.idle_seconds, runs))
+                runs = [focused_idle_run(s, program, a.idle_seconds, a.blink_timeout) for _ in repeats]
+                print(idle_line("idle, focused, from %.0f s after the click (the caret stopped blinking)" %
+                                (a.blink_timeout + 1), a.idle_seconds, runs))
+                runs = [focused_idle_run(s, program, a.idle_seconds, a.blink_timeout, NAME) for _ in repeats]
+                print(idle_line("idle, focused, a name typed, from %.0f s after the last key" % (a.blink_timeout + 1),
+                                a.idle_seconds, runs))
     except Failure as e:
         print("FAIL " + str(e))
         return 1

@@ -15,7 +15,8 @@ import ctypes.util
 import os
 import time
 
-from xsession import Failure, Session, context_switches, expect, script_main, wait_until, wake_ups, woken_threads
+from xsession import (Failure, Session, apart_from_ended, context_switches, expect, script_main, wait_until, wake_ups,
+                      woken_threads)
 
 SETTINGS = """[Settings]
 gtk-cursor-blink=true
@@ -215,10 +216,10 @@ def wait_caret_still(grab, x, y, not_before):
 
 def staying(woken):
     """The wake-ups of threads that did not end meanwhile; the others printed."""
-    ended = [name for name in woken if name.endswith("(ended)")]
+    stayed, ended = apart_from_ended(woken)
     if ended:
         print("    ended after their idle time: %s" % ", ".join(ended))
-    return {name: n for name, n in woken.items() if name not in ended}
+    return stayed
 
 
 if __name__ == "__main__":

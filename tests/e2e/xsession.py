@@ -109,6 +109,15 @@ def wake_ups(pid, seconds):
     return sum(woken_threads(pid, seconds).values())
 
 
+def apart_from_ended(woken):
+    """woken_threads' result split: the wake-ups of threads that stayed,
+    and the names of those that ended meanwhile. A pool or work queue
+    thread ends once after its idle time; what wakes again and again
+    stays."""
+    ended = [name for name in woken if name.endswith("(ended)")]
+    return {name: n for name, n in woken.items() if name not in ended}, ended
+
+
 class Site(http.server.ThreadingHTTPServer):
     """The local lookup site: what each lookup page was opened with (its
     fragment and its path), and every path that was asked for. Waits up to `wait` seconds for its port,
