@@ -10,8 +10,8 @@ The box keeps the keyboard after a lookup, so each name is typed
 straight in, as a user does. Every lookup with a name must reach the site;
 an empty one must reach nothing. Afterwards it prints and checks the
 figures: the resident memory (VmRSS) of the program and of the engine's
-processes, which after the warm-up (the first --warmup lookups, 20) may
-grow by --rss-growth-mib at most, and the time from Enter until the site
+processes, which after the warm-up (the first --warmup lookups, 20, in
+which each kind of lookup comes once) may grow by --rss-growth-mib at most, and the time from Enter until the site
 has the name, whose median over the last ten lookups may be 1.5 times
 that over the first ten after the timing warm-up (--timing-warmup, as
 long as the other, or a third of a short run) at most.
@@ -113,8 +113,13 @@ def rss_kib(pid):
 
 
 def plan(count, rng):
-    """What each lookup is: the first has a name; empty ones never come twice running."""
-    steps = ["new"]
+    """What each lookup is: the first has a name, then each kind once in a
+    shuffled order (what a kind costs the first time, such as the message
+    box's, is spent in the warm-up, not counted as growth), then at random;
+    empty ones never come twice running."""
+    kinds = sorted(set(KINDS))
+    rng.shuffle(kinds)
+    steps = ["new"] + kinds
     while len(steps) < count:
         kind = rng.choice(KINDS)
         if kind == "empty" and steps[-1] == "empty":
@@ -287,8 +292,9 @@ def main():
     parser.add_argument("--rss-growth-mib", type=float, default=16)
     a = parser.parse_args()
     timing = a.timing_warmup if a.timing_warmup is not None else min(a.warmup, a.lookups // 3)
-    if a.lookups < max(a.warmup + 10, timing + 20) or min(a.warmup, timing) < 1:
-        parser.error("--lookups must leave 10 lookups after the warm-up and 20 after the timing warm-up")
+    if a.lookups < max(a.warmup + 10, timing + 20) or a.warmup <= len(set(KINDS)) or timing < 1:
+        parser.error("--lookups must leave 10 lookups after the warm-up and 20 after the timing warm-up, "
+                     "and the warm-up must hold the first lookup and one of each kind")
     os.makedirs(a.out, exist_ok=True)
     seed = a.seed if a.seed is not None else random.SystemRandom().randrange(2 ** 32)
     try:
