@@ -39,6 +39,8 @@ printing medians and ratios.
       the box focused, once the caret has stopped blinking (the desktop's
       blink timeout, 10 s unless --blink-timeout says otherwise), and
       again with a name typed into the box (which readies the web engine).
+      A thread that ends during the watch, once after its idle time, is
+      counted apart.
 
 Needs a build configured with -DVANTROPE_BENCH=ON (the program reports its
 first frame only there, and only with VANTROPE_TRACE_FIRST_FRAME set):
