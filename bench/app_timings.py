@@ -74,7 +74,8 @@ import time
 
 # The virtual display is started as the end-to-end tests start theirs.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from xsession import SCREEN, TITLE, Failure, apart_from_ended, start_display, woken_threads  # noqa: E402
+from xsession import (SCREEN, TITLE, Failure, apart_from_ended, processor_ns, start_display,  # noqa: E402
+                      woken_threads)
 
 WINDOW = (381, 179)
 PORT = 18765
@@ -192,11 +193,9 @@ def engine_state(pid):
         try:
             with open("/proc/%d/comm" % child) as f:
                 page = page or f.read().startswith("WebKitWebProces")
-            for task in os.listdir("/proc/%d/task" % child):
-                with open("/proc/%d/task/%s/schedstat" % (child, task)) as f:
-                    ns += int(f.read().split()[0])
-        except (OSError, ValueError, IndexError):
-            pass
+        except OSError:
+            continue  # the process ended meanwhile
+        ns += processor_ns(child)
     return page, ns
 
 

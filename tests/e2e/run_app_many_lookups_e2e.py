@@ -27,7 +27,7 @@ import statistics
 import sys
 import time
 
-from xsession import TITLE, Failure, Session, Site, expect, free_port, site_option, wait_until
+from xsession import TITLE, Failure, Session, Site, expect, free_port, program_faults, site_option, wait_until
 
 KINDS = ["new", "new", "new", "again", "earlier", "empty", "restore", "restore and maximise"]
 # Latin, CJK, spaces: what names are made of.
@@ -272,7 +272,7 @@ def run(program, out, port, lookups, warmup, timing_warmup, seed, bound_mib):
                    "%.1f ms (means %.1f and %.1f): %.2fx (bound 1.5)"
                    % (half, statistics.median(last) * 1000, half, statistics.median(first) * 1000,
                       statistics.mean(last) * 1000, statistics.mean(first) * 1000, ratio))
-            faults = [line for line in s.output().splitlines() if line.startswith("vantrope:") or "CRITICAL" in line]
+            faults = program_faults(s.output())
             expect(not faults, "nothing on the program's output %r" % faults[:5])
             s.close_by_button()
     finally:

@@ -22,7 +22,8 @@ import random
 import sys
 import time
 
-from xsession import SCREEN, TITLE, Failure, Session, Site, expect, free_port, site_option, wait_until
+from xsession import (SCREEN, TITLE, Failure, Session, Site, expect, free_port, program_faults, site_option,
+                      wait_until)
 
 # Keys the window or its box reacts to, alone or with Ctrl or Shift. No Alt
 # combinations: the window manager binds some of them (Alt+F4 closes).
@@ -275,8 +276,7 @@ def run(desk, port, seconds, seed, bound_mib):
             growth = (rss_end - rss_start) / 1024
             expect(growth <= bound_mib, "VmRSS %.1f MiB after the warm-up, %.1f MiB at the end: grew %.1f MiB "
                    "(bound %.0f)" % (rss_start / 1024, rss_end / 1024, growth, bound_mib))
-            faults = [line for line in s.output().splitlines()
-                      if line.startswith("vantrope:") or "CRITICAL" in line]
+            faults = program_faults(s.output())
             expect(not faults, "no exception or critical warning on the program's output %r" % faults[:5])
     finally:
         site.close()

@@ -109,6 +109,12 @@ def wake_ups(pid, seconds):
     return sum(woken_threads(pid, seconds).values())
 
 
+def program_faults(output):
+    """The lines of the program's output that say something went wrong:
+    its own reports and GLib's critical warnings."""
+    return [line for line in output.splitlines() if line.startswith("vantrope:") or "CRITICAL" in line]
+
+
 def apart_from_ended(woken):
     """woken_threads' result split: the wake-ups of threads that stayed,
     and the names of those that ended meanwhile. A pool or work queue
